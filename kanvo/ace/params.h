@@ -1,0 +1,84 @@
+// How vocabulary routines read parameters and return results through the
+// host's run-time services.
+//
+// Conditions and actions read their parameters in order through the host's
+// get-parameter service; expressions read theirs through the ParamReader,
+// which hands the first read to the first-parameter service and every later
+// one to the next-parameter service.
+#pragma once
+
+#include "shell/run_data.h"
+
+// ---- Conditions and actions ---------------------------------------------------
+
+// The next parameter as a 32-bit integer (mode 0).
+int32_t ReadInt(RunData* rd);
+// The next parameter as a 32-bit float (mode 2).
+float ReadFloat(RunData* rd);
+// The next parameter unconverted (mode -1): a colour, or an address.
+int32_t ReadRaw(RunData* rd);
+inline uint32_t ReadColour(RunData* rd) { return uint32_t(ReadRaw(rd)); }
+// A string or file name: the host's text, valid during the routine; never null.
+const char* ReadString(RunData* rd);
+// An object parameter: the selected object's record, or null.
+void* ReadObject(RunData* rd);
+// A position read as an integer and made image-relative when the object uses
+// absolute coordinates.
+int32_t ReadX(RunData* rd);
+int32_t ReadY(RunData* rd);
+
+// The absolute-coordinate offsets: 0 unless the object uses frame coordinates,
+// else the object's left (top) edge plus the frame's scroll.
+int32_t OffsetX(const RunData* rd);
+int32_t OffsetY(const RunData* rd);
+
+// ---- Expressions --------------------------------------------------------------
+
+using ParamReadRoutine = int32_t (*)(RunData* owner, int32_t paramHandle, int32_t readType);
+
+struct ParamReader {
+    RunData* owner;
+    ParamReadRoutine routine;  // first-parameter form, then next-parameter form
+};
+
+ParamReader* NewParamReader(RunData* owner);
+int32_t ReadFirstExpressionParam(RunData* owner, int32_t paramHandle, int32_t readType);
+int32_t ReadNextExpressionParam(RunData* owner, int32_t paramHandle, int32_t readType);
+
+// One expression evaluation: saves the reader's routine and starts from the
+// first-parameter form; the destructor puts the saved routine back, so a
+// nested expression of the same object leaves the outer one's reads intact.
+class ExpressionCall {
+public:
+    ExpressionCall(RunData* rd, int32_t paramHandle);
+    ~ExpressionCall();
+    ExpressionCall(const ExpressionCall&) = delete;
+    ExpressionCall& operator=(const ExpressionCall&) = delete;
+
+    int32_t Int();
+    const char* String();  // never null
+    // Positions of the editing image, converted like ReadX/ReadY.
+    int32_t X() { return Int() - OffsetX(rd_); }
+    int32_t Y() { return Int() - OffsetY(rd_); }
+
+private:
+    RunData* rd_;
+    int32_t paramHandle_;
+    ParamReadRoutine saved_;
+};
+
+// ---- Results and events -------------------------------------------------------
+
+// A string result: copies `text` into host string space and marks the result
+// as a string. Returns the address to hand back (a constant empty string when
+// the host gives no space).
+int32_t ReturnString(RunData* rd, const char* text);
+// Marks the result as a string; for routines that fill string space themselves.
+void MarkStringResult(RunData* rd);
+// Host string space of `bytes` (terminator included), or null.
+char* StringSpace(RunData* rd, int32_t bytes);
+
+// Raises one of the object's conditions: its event lines run before this returns.
+void GenerateEvent(RunData* rd, int32_t condition);
+// Raises a condition later on the host's thread; safe from the file worker.
+void PushEvent(RunData* rd, int32_t condition);

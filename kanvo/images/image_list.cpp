@@ -1,0 +1,42 @@
+#include "images/image_list.h"
+
+#include <new>
+
+ImageSlot* NewOwnedSlot() { return new ImageSlot{1, new HostImage}; }
+
+ImageSlot* NewOwnedSlot(int32_t width, int32_t height) {
+    ImageSlot* slot = NewOwnedSlot();
+    slot->image->Create(width, height, HostImage::GetPrototype(24));
+    return slot;
+}
+
+void ReleaseSlot(ImageSlot* slot) {
+    if (!slot) return;
+    if (slot->owned && slot->image) delete slot->image;
+    delete slot;
+}
+
+void ChooseEditingImage(RunData* rd, int32_t index) {
+    rd->editImage = rd->images->ImageAt(index);
+    rd->editIndex = int16_t(index);
+    rd->editReady = HasPixels(rd->editImage) ? 1 : 0;
+    if (EditingImageDisplayed(rd)) RequestRedraw(rd);
+}
+
+void ChooseCurrentImage(RunData* rd, int32_t index) {
+    rd->currentImage = rd->images->ImageAt(index);
+    rd->currentIndex = int16_t(index);
+    if (rd->currentImage) {
+        rd->header.objectWidth = rd->currentImage->GetWidth();
+        rd->header.objectHeight = rd->currentImage->GetHeight();
+    }
+    RequestRedraw(rd);
+}
+
+HostImage* KANVO_STDCALL GetImageForOutsideCode(RunData* rd, int32_t index) {
+    return rd && rd->images ? rd->images->ImageAt(index) : nullptr;
+}
+
+int32_t KANVO_STDCALL ImageCountForOutsideCode(RunData* rd) {
+    return rd && rd->images ? rd->images->Count() : 0;
+}

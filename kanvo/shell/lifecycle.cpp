@@ -1,0 +1,199 @@
+// One object's life: creation from its EditData and the image bank, the
+// per-frame question, destruction.
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "ace/params.h"
+#include "draw/point_list.h"
+#include "fill/fill_registry.h"
+#include "images/image_list.h"
+#include "mmfs2/mmfs2.h"
+#include "sdk/edit_data.h"
+#include "shell/entry_points.h"
+#include "shell/run_data.h"
+
+namespace {
+
+ApplicationRecord* Application(const RunData* rd) {
+    const RunHeader* run = rd->header.runHeader;
+    return run ? static_cast<ApplicationRecord*>(run->application) : nullptr;
+}
+
+void SetRoles(RunData* rd, int16_t index, HostImage* image) {
+    rd->editIndex = rd->currentIndex = rd->lastIndex = index;
+    rd->editImage = rd->currentImage = image;
+}
+
+// A new owned slot with a blank image of the record's blank size, black.
+ImageSlot* AppendBlankImage(RunData* rd, const EditData& edit) {
+    ImageSlot* slot = NewOwnedSlot(edit.blankWidth, edit.blankHeight);
+    slot->image->Fill(0);
+    rd->images->slots.push_back(slot);
+    return slot;
+}
+
+// "Use multiple images": every stored handle up to the stored count.
+void FillFromAllHandles(RunData* rd, const EditData& edit) {
+    const bool loadFirst = edit.loadFirstImageOnStart != 0;
+    if (edit.imageHandles[0] == 0 && loadFirst) {
+        ImageSlot* blank = AppendBlankImage(rd, edit);
+        SetRoles(rd, 0, blank->image);
+        rd->editReady = HasPixels(blank->image) ? 1 : 0;
+    }
+    // The record holds 16 handles: a larger stored count reads no further.
+    int32_t count = edit.imageCount;
+    if (count > kEditDataImageSlots) count = kEditDataImageSlots;
+    for (int32_t i = 0; i < count; ++i) {
+        uint16_t handle = edit.imageHandles[i];
+        if (handle == 0) {
+            // Position 0 without a handle appends nothing: later images move
+            // down unless the blank image took its place.
+            if (i > 0 && count > 1) rd->images->slots.push_back(NewOwnedSlot());
+            continue;
+        }
+        ImageSlot* slot = NewOwnedSlot();
+        rd->images->slots.push_back(slot);
+        HostImage bank;
+        LockBankImage(Application(rd), handle, bank);
+        if (bank.GetWidth() != 0) {
+            if (i == 0) {
+                rd->editIndex = rd->lastIndex = 0;
+                rd->editImage = slot->image;
+                if (loadFirst) {
+                    rd->currentIndex = 0;
+                    rd->currentImage = slot->image;
+                }
+            }
+            slot->image->CopyFrom(bank);
+            if (i == 0) rd->editReady = HasPixels(slot->image) ? 1 : 0;
+        } else if (i == 0 && loadFirst) {
+            rd->editIndex = rd->currentIndex = rd->lastIndex = 0;
+        }
+        UnlockBankImage(Application(rd), handle, bank);
+    }
+}
+
+// One image: stored image 0, whatever "Load first image on start" says.
+void FillFromFirstHandle(RunData* rd, const EditData& edit) {
+    ImageSlot* slot = NewOwnedSlot();
+    rd->images->slots.push_back(slot);
+    HostImage* image = slot->image;
+    HostImage bank;
+    LockBankImage(Application(rd), edit.imageHandles[0], bank);
+    bool loaded = bank.GetWidth() != 0;
+    if (loaded) {
+        SetRoles(rd, 0, image);
+        image->Create(bank.GetWidth(), bank.GetHeight(), HostImage::GetPrototype(24));
+        image->SetTransparentColor(bank.GetTransparentColor());
+        bank.CopyTo(*image);
+    }
+    UnlockBankImage(Application(rd), edit.imageHandles[0], bank);
+    // An image too large to allocate must not pass for one with pixels.
+    rd->editReady = (!loaded || HasPixels(image)) ? 1 : 0;
+}
+
+// One image of the blank size, or without pixels.
+void FillWithBlank(RunData* rd, const EditData& edit) {
+    ImageSlot* slot = edit.loadFirstImageOnStart ? AppendBlankImage(rd, edit) : NewOwnedSlot();
+    if (!edit.loadFirstImageOnStart) rd->images->slots.push_back(slot);
+    SetRoles(rd, 0, slot->image);
+    rd->editReady = HasPixels(slot->image) ? 1 : 0;
+}
+
+}  // namespace
+
+KANVO_ENTRY(int32_t) GetRunObjectDataSize(void*, void*) { return kRunDataSize; }
+
+KANVO_ENTRY(int32_t) CreateRunObject(RunData* rd, const EditData* edit, void* creationContext) {
+    (void)creationContext;
+    if (!rd || !edit) return 0;
+    // The host owns and fills the header; everything after it is ours.
+    memset(reinterpret_cast<uint8_t*>(rd) + sizeof(HostObjectHeader), 0,
+           sizeof(RunData) - sizeof(HostObjectHeader));
+    new (&rd->fileThread) std::atomic<HANDLE>(nullptr);
+
+    rd->paramReader = NewParamReader(rd);
+    rd->header.objectWidth = edit->objectWidth;
+    rd->header.objectHeight = edit->objectHeight;
+
+    rd->useAbsoluteCoords = edit->useAbsoluteCoords;
+    rd->keepPoints = edit->keepPoints;
+    rd->displayEditingImage = edit->displayEditingImage;
+    rd->selectNewImages = edit->selectNewImages;
+    rd->threadedFileIo = edit->threadedFileIo;
+
+    rd->font = CreateFontIndirectA(&edit->textFont);
+    rd->drawTextFlags = edit->drawTextFlags;
+
+    rd->blit.transparent = 1;
+
+    rd->editIndex = rd->currentIndex = rd->lastIndex = -1;
+    rd->editImage = rd->currentImage = nullptr;
+
+    rd->fills = new FillRegistry;
+    rd->points = new PointList;
+
+    rd->getImageRoutine = GetImageForOutsideCode;
+    rd->imageCountRoutine = ImageCountForOutsideCode;
+
+    rd->images = new ImageList;
+    if (edit->useMultipleImages) {
+        FillFromAllHandles(rd, *edit);
+    } else if (edit->imageHandles[0] != 0) {
+        FillFromFirstHandle(rd, *edit);
+    } else {
+        FillWithBlank(rd, *edit);
+    }
+
+    // "RandomColor(" draws from the standard generator; every creation reseeds it.
+    srand(unsigned(time(nullptr)));
+    return 0;
+}
+
+KANVO_ENTRY(int32_t) DestroyRunObject(RunData* rd, int32_t flag) {
+    (void)flag;
+    if (!rd) return 0;
+    // A threaded load or save uses the images until it ends.
+    if (HANDLE worker = rd->fileThread.load(std::memory_order_acquire)) {
+        WaitForSingleObject(worker, INFINITE);
+    }
+    free(rd->collisionMask);
+    rd->collisionMask = nullptr;
+    FreeFillRegistry(rd->fills);
+    rd->fills = nullptr;
+    free(rd->blit.callbackName);
+    rd->blit.callbackName = nullptr;
+    delete rd->points;
+    rd->points = nullptr;
+    if (rd->lockedBuffer && rd->lockedPitch > 0 && rd->lockedImage) {
+        rd->lockedImage->UnlockBuffer(rd->lockedBuffer);
+    }
+    rd->lockedBuffer = nullptr;
+    rd->lockedImage = nullptr;
+    if (rd->images) {
+        for (ImageSlot* slot : rd->images->slots) ReleaseSlot(slot);
+        delete rd->images;
+        rd->images = nullptr;
+    }
+    rd->editImage = rd->currentImage = nullptr;
+    if (rd->font) DeleteObject(rd->font);
+    rd->font = nullptr;
+    free(rd->overlay);  // allocated with malloc by the overlay export
+    rd->overlay = nullptr;
+    delete rd->paramReader;
+    rd->paramReader = nullptr;
+    return 0;
+}
+
+KANVO_ENTRY(int32_t) HandleRunObject(RunData* rd) { return rd && RedrawRequested(rd) ? 2 : 0; }
+
+KANVO_ENTRY(int32_t) PauseRunObject(RunData*) { return 0; }
+KANVO_ENTRY(int32_t) ContinueRunObject(RunData*) { return 0; }
+KANVO_ENTRY(void) StartApp(void*, void*) {}
+KANVO_ENTRY(void) EndApp(void*, void*) {}
+KANVO_ENTRY(void) StartFrame(void*, void*, int32_t) {}
+KANVO_ENTRY(void) EndFrame(void*, void*, int32_t) {}
+KANVO_ENTRY(void) GetDebugItem(char*, RunData*, int32_t) {}
+KANVO_ENTRY(void) EditDebugItem(RunData*, int32_t) {}

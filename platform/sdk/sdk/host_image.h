@@ -1,0 +1,150 @@
+// HostImage: the image object of the host image library (mmfs2). It holds and
+// draws every pixel the object shows.
+//
+// Storage, as a Windows DIB:
+//   - depth 24: three bytes per pixel, blue, green, red; rows padded to a
+//     multiple of 4 bytes; stored bottom-up, so GetPitch() is negative and
+//     LockBuffer() returns the address of the top row;
+//   - depth 8: one byte per pixel, top row first, positive pitch. An image's
+//     alpha plane is 8-bit, top row first, and GetAlphaImage() lends it out as
+//     a depth-8 HostImage.
+// Colours are 32-bit 0x00BBGGRR (red in the low byte); the top byte is ignored
+// wherever a pixel is written or compared. A depth-8 image takes the low byte
+// of a colour as its value.
+//
+// Every operation is a silent no-op on an image without pixels, and every
+// drawing operation is limited to the clipping rectangle (the whole image
+// unless SetClipRect narrowed it). Coordinates are any 32-bit values; nothing
+// outside the clipping rectangle is read or written.
+#pragma once
+
+#include "sdk/calling.h"
+
+class CFillData;
+struct ApplicationRecord;
+
+struct ImageRect {
+    int32_t left, top, right, bottom;  // right and bottom exclusive
+};
+
+class HostImage {
+public:
+    HostImage();
+    ~HostImage();
+    HostImage(const HostImage&) = delete;
+    HostImage& operator=(const HostImage&) = delete;
+
+    // ---- Life -----------------------------------------------------------------
+    // The prototype of a pixel format: 24 (the one the object uses) or 8.
+    // Null for any other depth.
+    static const HostImage* GetPrototype(int depth);
+    // Gives the image a pixel buffer of width × height in the prototype's
+    // format, filled with 0, replacing any it had. False, and the image left
+    // without pixels, when a size is not positive or the memory can't be had.
+    bool Create(int32_t width, int32_t height, const HostImage* prototype);
+    // Releases the pixels and the alpha plane; the image object lives on.
+    void Delete();
+    // The image has a pixel buffer.
+    bool IsValid() const { return pixels_ != nullptr; }
+    // This image becomes a copy of `source` resized to width × height without
+    // resampling (-1, -1: the source's size); alpha and transparent colour too.
+    bool Clone(const HostImage& source, int32_t width = -1, int32_t height = -1);
+    // Copies this image's pixels onto `destination` at (0, 0), plain, clipped
+    // to the destination; copies the alpha plane where both have one.
+    bool CopyTo(HostImage& destination) const;
+    // This image, which is or is made empty, becomes a copy of `source`.
+    bool CopyFrom(const HostImage& source);
+
+    // ---- Queries --------------------------------------------------------------
+    int32_t GetWidth() const { return width_; }
+    int32_t GetHeight() const { return height_; }
+    int32_t GetDepth() const { return depth_; }
+    // Bytes from one row to the next going down the image (negative: bottom-up).
+    int32_t GetPitch() const { return pitchBytes_; }
+    uint32_t GetTransparentColor() const { return transparentColor_; }
+    void SetTransparentColor(uint32_t colour) { transparentColor_ = colour & 0xFFFFFF; }
+    bool HasAlpha() const { return alpha_ != nullptr; }
+
+    // ---- Pixels ---------------------------------------------------------------
+    // Address of the top row (null without pixels); rows follow at GetPitch().
+    uint8_t* LockBuffer();
+    void UnlockBuffer(uint8_t* buffer);
+    // False, and `colour` untouched, outside the image.
+    bool GetPixel(int32_t x, int32_t y, uint32_t& colour) const;
+    // Colour at (x, y); 0 outside the image or without pixels.
+    uint32_t GetPixel(int32_t x, int32_t y) const;
+    // The forms used while the buffer is locked: no clipping rectangle, only
+    // the image bounds are respected.
+    uint32_t GetPixelFast(int32_t x, int32_t y) const;
+    void SetPixelFast(int32_t x, int32_t y, uint32_t colour);
+    // Sets one pixel inside the clipping rectangle.
+    void SetPixel(int32_t x, int32_t y, uint32_t colour);
+    // Raw stored value: the colour of a 24-bit pixel, the byte of an 8-bit one.
+    uint32_t GetPixelValue(int32_t x, int32_t y) const;
+
+    // ---- Alpha plane ----------------------------------------------------------
+    // Adds an alpha plane, every value 255 (opaque), unless there is one.
+    bool CreateAlpha();
+    void RemoveAlpha();
+    // Lends the alpha plane as a depth-8 image sharing its memory; null
+    // without a plane. Hand it back with ReleaseAlphaImage.
+    HostImage* GetAlphaImage();
+    void ReleaseAlphaImage(HostImage* alphaImage);
+    uint8_t* LockAlpha();  // top row first
+    void UnlockAlpha();
+    int32_t GetAlphaPitch() const { return alpha_ ? alphaPitchBytes_ : 0; }
+
+    // ---- Clipping -------------------------------------------------------------
+    // Corners as given, not sorted: x2 < x1 or y2 < y1 clips everything away.
+    // The right column x2 and bottom row y2 are outside.
+    void SetClipRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void ClearClipRect();
+    // The clipping rectangle intersected with the image bounds.
+    ImageRect GetClipRect() const;
+
+    // ---- Drawing --------------------------------------------------------------
+    void Fill(uint32_t colour);
+    // Fills w × h pixels from (x, y); the column x + w and row y + h are outside.
+    void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
+    // Replaces every pixel of exactly `oldColour` (low 24 bits) by `newColour`.
+    void ReplaceColor(uint32_t newColour, uint32_t oldColour);
+    // Shapes: the rules are in docs/host-image-library.md.
+    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t thickness, uint32_t colour);
+    void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fillColour,
+                   int32_t thickness, uint32_t outlineColour, bool fill);
+    void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fillColour,
+                 int32_t thickness, uint32_t outlineColour, bool fill);
+    // `points` holds `count` (x, y) pairs.
+    void Polygon(const int32_t* points, int32_t count, uint32_t fillColour, int32_t thickness,
+                 uint32_t outlineColour, bool fill);
+    // Fills the 4-connected region of pixels within `tolerance` of the seed's
+    // colour on every channel; writes the touched rectangle (inclusive) to the
+    // four outputs. Returns false when the seed is outside.
+    bool FloodFill(int32_t x, int32_t y, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2,
+                   uint32_t colour, bool antiAliasing, int32_t tolerance, int32_t reserved1 = 0,
+                   int32_t reserved2 = 0, int32_t reserved3 = 0);
+
+    // ---- Storage, for the library's own loops ---------------------------------
+    // Address of row y (0 = top) of the pixels; no check.
+    uint8_t* Row(int32_t y) const { return topRow_ + y * pitchBytes_; }
+    uint8_t* AlphaRow(int32_t y) const { return alpha_ + y * alphaPitchBytes_; }
+
+private:
+    bool Allocate(int32_t width, int32_t height, int32_t depth);
+    void InitAsView(uint8_t* topRow, int32_t width, int32_t height, int32_t pitchBytes,
+                    int32_t depth);
+
+    uint8_t* pixels_ = nullptr;   // the allocation, or null
+    uint8_t* topRow_ = nullptr;   // address of row 0
+    bool ownsPixels_ = true;      // false for a view lent by GetAlphaImage
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t depth_ = 24;
+    int32_t pitchBytes_ = 0;
+    uint8_t* alpha_ = nullptr;
+    int32_t alphaPitchBytes_ = 0;
+    uint32_t transparentColor_ = 0;
+    bool clipped_ = false;
+    int32_t clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
+    HostImage* lentAlpha_ = nullptr;
+};

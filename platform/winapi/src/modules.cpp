@@ -1,0 +1,71 @@
+// Modules and resources: dlopen underneath, the loader's DllMain call on top.
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "winapi/windows.h"
+
+namespace {
+
+using DllMainRoutine = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+
+void CallDllMain(HMODULE module, DWORD reason) {
+    if (auto entry = reinterpret_cast<DllMainRoutine>(dlsym(module, "DllMain"))) {
+        entry(module, reason, nullptr);
+    }
+}
+
+const Win32Resource* ResourceTable(HMODULE module) {
+    if (!module) return nullptr;
+    return static_cast<const Win32Resource*>(dlsym(module, "__win32_resources"));
+}
+
+}  // namespace
+
+WINAPI_EXPORT HMODULE WINAPI LoadLibraryA(LPCSTR path) {
+    if (!path) return nullptr;
+    HMODULE module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (module) CallDllMain(module, DLL_PROCESS_ATTACH);
+    return module;
+}
+
+WINAPI_EXPORT BOOL WINAPI FreeLibrary(HMODULE module) {
+    if (!module) return FALSE;
+    CallDllMain(module, DLL_PROCESS_DETACH);
+    return dlclose(module) == 0 ? TRUE : FALSE;
+}
+
+WINAPI_EXPORT void* WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
+    if (!module || !name) return nullptr;
+    return dlsym(module, name);
+}
+
+WINAPI_EXPORT HRSRC WINAPI FindResourceA(HMODULE module, UINT id, UINT type) {
+    for (const Win32Resource* entry = ResourceTable(module); entry && entry->type != 0; ++entry) {
+        if (entry->type == type && entry->id == id) return const_cast<Win32Resource*>(entry);
+    }
+    return nullptr;
+}
+
+WINAPI_EXPORT DWORD WINAPI SizeofResource(HMODULE, HRSRC resource) {
+    return resource ? static_cast<const Win32Resource*>(resource)->sizeBytes : 0;
+}
+
+WINAPI_EXPORT HGLOBAL WINAPI LoadResource(HMODULE, HRSRC resource) { return resource; }
+
+WINAPI_EXPORT LPVOID WINAPI LockResource(HGLOBAL data) {
+    return data ? const_cast<void*>(static_cast<const Win32Resource*>(data)->data) : nullptr;
+}
+
+WINAPI_EXPORT int WINAPI LoadStringA(HMODULE module, UINT id, LPSTR buffer, int sizeBytes) {
+    if (!buffer || sizeBytes <= 0) return 0;
+    buffer[0] = '\0';
+    auto entry = static_cast<const Win32Resource*>(FindResourceA(module, id, RT_STRING));
+    if (!entry || !entry->data) return 0;
+    const char* text = static_cast<const char*>(entry->data);
+    size_t length = strnlen(text, entry->sizeBytes);
+    if (length > size_t(sizeBytes - 1)) length = size_t(sizeBytes - 1);
+    memcpy(buffer, text, length);
+    buffer[length] = '\0';
+    return int(length);
+}
