@@ -163,8 +163,8 @@ KANVO_ENTRY(int32_t) DestroyRunObject(RunData* rd, int32_t flag) {
     rd->collisionMask = nullptr;
     FreeFillRegistry(rd->fills);
     rd->fills = nullptr;
-    free(rd->blit.callbackName);
-    rd->blit.callbackName = nullptr;
+    free(rd->blit.blitCallback);
+    rd->blit.blitCallback = nullptr;
     delete rd->points;
     rd->points = nullptr;
     if (rd->lockedBuffer && rd->lockedPitch > 0 && rd->lockedImage) {

@@ -21,18 +21,19 @@ struct OverlayRecord;
 using GetImageRoutine = HostImage*(KANVO_STDCALL*)(RunData* runData, int32_t index);
 using ImageCountRoutine = int32_t(KANVO_STDCALL*)(RunData* runData);
 
-// The parameters of every blit.
+// The parameters of every blit, kept until an action changes them.
 struct BlitSettings {
-    int32_t destX, destY, destWidth, destHeight;
-    int32_t srcX, srcY, srcWidth, srcHeight;
-    uint8_t transparent;  // 1 after creation
-    uint8_t copyAlpha;
-    uint8_t useRegion;
-    uint8_t stretchMode;
+    int32_t transparent;  // 1 after creation
     int32_t mode;
     int32_t modeParam;
-    int32_t effect;
-    char* callbackName;   // owned
+    int32_t flags;        // 2: copy alpha
+    int32_t destX, destY;
+    int32_t destWidth, destHeight;
+    int32_t stretchMode;
+    int32_t srcX, srcY;
+    int32_t srcWidth, srcHeight;
+    uint8_t useRegion;
+    char* blitCallback;   // owned copy, or null
 };
 
 struct RunData {
@@ -74,13 +75,16 @@ struct RunData {
     int32_t fileIoFilter;
     // Written by the file worker and read by the host's thread: one atomic word.
     std::atomic<HANDLE> fileThread;
+    // The host allocates exactly 876 bytes: what is left stays spare, so a
+    // field added later shows its cost here.
+    uint8_t spare[8];
 };
 
 constexpr int32_t kRunDataSize = 876;
 static_assert(offsetof(RunData, paramReader) == 672);
 static_assert(offsetof(RunData, getImageRoutine) == 696);
 static_assert(offsetof(RunData, imageCountRoutine) == 700);
-static_assert(sizeof(RunData) <= kRunDataSize, "the host allocates exactly 876 bytes");
+static_assert(sizeof(RunData) == kRunDataSize, "the host allocates exactly 876 bytes");
 static_assert(sizeof(std::atomic<HANDLE>) == 4 && std::atomic<HANDLE>::is_always_lock_free);
 
 // ---- The tests every image routine shares ------------------------------------
