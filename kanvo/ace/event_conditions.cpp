@@ -6,7 +6,9 @@
 #include "shell/run_data.h"
 
 // Loading and saving failed or succeeded: raised only on that outcome.
-KANVO_CONDITION(CndRaisedResult) { return (void)rd, (void)param1, (void)param2, 1; }
+KANVO_CONDITION(CndRaisedResult) {
+    return (void)rd, (void)param1, (void)param2, 1;
+}
 
 // "On callback": matches the callback being raised, byte for byte.
 KANVO_CONDITION(CndOnCallback) {

@@ -14,9 +14,12 @@ constexpr uint16_t kExpressionMenuBase = 27000;
 // entries overlap, which is harmless. Expressions use 0: the menu string.
 uint16_t TitleId(AceKind kind, int number, int param) {
     switch (kind) {
-        case AceKind::Condition: return uint16_t(kConditionMenuBase + 1 + number + param);
-        case AceKind::Action: return uint16_t(kActionMenuBase + 1 + number + param);
-        case AceKind::Expression: return 0;
+        case AceKind::Condition:
+            return uint16_t(kConditionMenuBase + 1 + number + param);
+        case AceKind::Action:
+            return uint16_t(kActionMenuBase + 1 + number + param);
+        case AceKind::Expression:
+            return 0;
     }
     return 0;
 }
@@ -76,7 +79,9 @@ const uint16_t* FindInfoRecord(AceKind kind, int32_t number) {
         case AceKind::Condition:
             words = t.conditionInfos, count = ConditionRegistry().size();
             break;
-        case AceKind::Action: words = t.actionInfos, count = ActionRegistry().size(); break;
+        case AceKind::Action:
+            words = t.actionInfos, count = ActionRegistry().size();
+            break;
         case AceKind::Expression:
             words = t.expressionInfos, count = ExpressionRegistry().size();
             break;

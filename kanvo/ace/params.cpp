@@ -4,7 +4,9 @@
 
 namespace {
 
-RunHeader* Run(const RunData* rd) { return rd->header.runHeader; }
+RunHeader* Run(const RunData* rd) {
+    return rd->header.runHeader;
+}
 
 int32_t GetParameter(RunData* rd, int32_t mode) {
     RunHeader* run = Run(rd);
@@ -16,7 +18,9 @@ const char kEmptyString[] = "";
 
 }  // namespace
 
-int32_t ReadInt(RunData* rd) { return GetParameter(rd, kParamInteger); }
+int32_t ReadInt(RunData* rd) {
+    return GetParameter(rd, kParamInteger);
+}
 
 float ReadFloat(RunData* rd) {
     int32_t bits = GetParameter(rd, kParamFloat);
@@ -25,14 +29,18 @@ float ReadFloat(RunData* rd) {
     return value;
 }
 
-int32_t ReadRaw(RunData* rd) { return GetParameter(rd, kParamUnconverted); }
+int32_t ReadRaw(RunData* rd) {
+    return GetParameter(rd, kParamUnconverted);
+}
 
 const char* ReadString(RunData* rd) {
     auto text = reinterpret_cast<const char*>(GetParameter(rd, kParamUnconverted));
     return text ? text : kEmptyString;
 }
 
-void* ReadObject(RunData* rd) { return reinterpret_cast<void*>(GetParameter(rd, kParamUnconverted)); }
+void* ReadObject(RunData* rd) {
+    return reinterpret_cast<void*>(GetParameter(rd, kParamUnconverted));
+}
 
 int32_t OffsetX(const RunData* rd) {
     if (!rd->useAbsoluteCoords) return 0;
@@ -47,8 +55,12 @@ int32_t OffsetY(const RunData* rd) {
     return int32_t(uint32_t(rd->header.objectTop) + uint32_t(run ? run->scrollY : 0));
 }
 
-int32_t ReadX(RunData* rd) { return int32_t(uint32_t(ReadInt(rd)) - uint32_t(OffsetX(rd))); }
-int32_t ReadY(RunData* rd) { return int32_t(uint32_t(ReadInt(rd)) - uint32_t(OffsetY(rd))); }
+int32_t ReadX(RunData* rd) {
+    return int32_t(uint32_t(ReadInt(rd)) - uint32_t(OffsetX(rd)));
+}
+int32_t ReadY(RunData* rd) {
+    return int32_t(uint32_t(ReadInt(rd)) - uint32_t(OffsetY(rd)));
+}
 
 // ---- ParamReader ----------------------------------------------------------------
 
@@ -74,7 +86,9 @@ ExpressionCall::ExpressionCall(RunData* rd, int32_t paramHandle)
     rd->paramReader->routine = ReadFirstExpressionParam;
 }
 
-ExpressionCall::~ExpressionCall() { rd_->paramReader->routine = saved_; }
+ExpressionCall::~ExpressionCall() {
+    rd_->paramReader->routine = saved_;
+}
 
 int32_t ExpressionCall::Int() {
     ParamReader* reader = rd_->paramReader;
@@ -83,13 +97,16 @@ int32_t ExpressionCall::Int() {
 
 const char* ExpressionCall::String() {
     ParamReader* reader = rd_->paramReader;
-    auto text = reinterpret_cast<const char*>(reader->routine(reader->owner, paramHandle_, kReadString));
+    auto text =
+        reinterpret_cast<const char*>(reader->routine(reader->owner, paramHandle_, kReadString));
     return text ? text : kEmptyString;
 }
 
 // ---- Results and events -----------------------------------------------------------
 
-void MarkStringResult(RunData* rd) { rd->header.expressionFlags |= kExpressionReturnsString; }
+void MarkStringResult(RunData* rd) {
+    rd->header.expressionFlags |= kExpressionReturnsString;
+}
 
 char* StringSpace(RunData* rd, int32_t bytes) {
     RunHeader* run = Run(rd);

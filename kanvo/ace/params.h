@@ -17,7 +17,9 @@ int32_t ReadInt(RunData* rd);
 float ReadFloat(RunData* rd);
 // The next parameter unconverted (mode -1): a colour, or an address.
 int32_t ReadRaw(RunData* rd);
-inline uint32_t ReadColour(RunData* rd) { return uint32_t(ReadRaw(rd)); }
+inline uint32_t ReadColour(RunData* rd) {
+    return uint32_t(ReadRaw(rd));
+}
 // A string or file name: the host's text, valid during the routine; never null.
 const char* ReadString(RunData* rd);
 // An object parameter: the selected object's record, or null.

@@ -25,12 +25,18 @@ int32_t PendingExpression(RunData* rd, int32_t paramHandle, int number) {
 
 }  // namespace
 
-#define PENDING_CONDITION(name, number) \
-    KANVO_CONDITION(name) { return (void)rd, (void)param1, (void)param2, 0; }
-#define PENDING_ACTION(name, number) \
-    KANVO_ACTION(name) { return (void)rd, (void)param1, (void)param2, 0; }
-#define PENDING_EXPRESSION(name, number) \
-    KANVO_EXPRESSION(name) { return PendingExpression(rd, paramHandle, number); }
+#define PENDING_CONDITION(name, number)                 \
+    KANVO_CONDITION(name) {                             \
+        return (void)rd, (void)param1, (void)param2, 0; \
+    }
+#define PENDING_ACTION(name, number)                    \
+    KANVO_ACTION(name) {                                \
+        return (void)rd, (void)param1, (void)param2, 0; \
+    }
+#define PENDING_EXPRESSION(name, number)                   \
+    KANVO_EXPRESSION(name) {                               \
+        return PendingExpression(rd, paramHandle, number); \
+    }
 
 PENDING_CONDITION(CndHasAlpha, 0)
 PENDING_CONDITION(CndClipboardHasImage, 1)

@@ -30,9 +30,15 @@ AceEntry* NewEntry(const char* text, uint16_t flags, std::initializer_list<AcePa
 
 }  // namespace
 
-const AceRegistry& ConditionRegistry() { return Conditions(); }
-const AceRegistry& ActionRegistry() { return Actions(); }
-const AceRegistry& ExpressionRegistry() { return Expressions(); }
+const AceRegistry& ConditionRegistry() {
+    return Conditions();
+}
+const AceRegistry& ActionRegistry() {
+    return Actions();
+}
+const AceRegistry& ExpressionRegistry() {
+    return Expressions();
+}
 
 void RegisterCondition(ConditionFn routine, uint16_t flags, const char* text,
                        std::initializer_list<AceParam> params) {

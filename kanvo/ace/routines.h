@@ -4,7 +4,8 @@
 
 #include "ace/registry.h"
 
-#define KANVO_CONDITION(name) int32_t KANVO_STDCALL name(RunData* rd, int32_t param1, int32_t param2)
+#define KANVO_CONDITION(name) \
+    int32_t KANVO_STDCALL name(RunData* rd, int32_t param1, int32_t param2)
 #define KANVO_ACTION(name) int32_t KANVO_STDCALL name(RunData* rd, int32_t param1, int32_t param2)
 #define KANVO_EXPRESSION(name) int32_t KANVO_STDCALL name(RunData* rd, int32_t paramHandle)
 

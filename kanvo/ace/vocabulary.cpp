@@ -10,6 +10,8 @@ void RegisterVocabulary() {
     if (registered) return;
     registered = true;
 
+    // One entry a line, so the table reads as a table.
+    // clang-format off
     // Conditions
     /*  0 */ RegisterCondition(CndHasAlpha, 0x220, "%o: Image has alpha channel", {});
     /*  1 */ RegisterCondition(CndClipboardHasImage, 0x220, "Image available in clipboard", {});
@@ -227,6 +229,7 @@ void RegisterVocabulary() {
     /* 53 */ RegisterExpression(ExpImgBinaryAddr, 0, "ImgBinaryAddr(", {{kExpParamInteger, "Image"}});
     /* 54 */ RegisterExpression(ExpCallbackSrcCol, 0, "CallbackSrcCol(", {});
     /* 55 */ RegisterExpression(ExpCallbackDestCol, 0, "CallbackDestCol(", {});
+    // clang-format on
 }
 
 namespace {

@@ -17,5 +17,9 @@ KANVO_ENTRY(const uint16_t*) GetActionInfos(void*, int32_t number) {
 KANVO_ENTRY(const uint16_t*) GetExpressionInfos(void*, int32_t number) {
     return FindInfoRecord(AceKind::Expression, number);
 }
-KANVO_ENTRY(const char*) GetHelpFileName() { return kHelpFile; }
-KANVO_ENTRY(const uint16_t*) GetDebugTree(void*) { return kDebugTree; }
+KANVO_ENTRY(const char*) GetHelpFileName() {
+    return kHelpFile;
+}
+KANVO_ENTRY(const uint16_t*) GetDebugTree(void*) {
+    return kDebugTree;
+}

@@ -2,7 +2,9 @@
 
 #include <new>
 
-ImageSlot* NewOwnedSlot() { return new ImageSlot{1, new HostImage}; }
+ImageSlot* NewOwnedSlot() {
+    return new ImageSlot{1, new HostImage};
+}
 
 ImageSlot* NewOwnedSlot(int32_t width, int32_t height) {
     ImageSlot* slot = NewOwnedSlot();

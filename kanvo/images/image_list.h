@@ -31,7 +31,9 @@ ImageSlot* NewOwnedSlot(int32_t width, int32_t height);
 void ReleaseSlot(ImageSlot* slot);
 
 // The image has pixels (null counts as without).
-inline bool HasPixels(const HostImage* image) { return image && image->IsValid(); }
+inline bool HasPixels(const HostImage* image) {
+    return image && image->IsValid();
+}
 
 // Role steps shared by every image operation.
 void ChooseEditingImage(RunData* rd, int32_t index);

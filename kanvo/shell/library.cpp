@@ -12,13 +12,17 @@ constexpr uint32_t kOptionFlags = 0x314;
 
 // The host keeps pointers into these tables; the library's start-up builds
 // them once, after static registration filled the registries.
-void StartUp() { BuildInfoTables(); }
+void StartUp() {
+    BuildInfoTables();
+}
 
 HINSTANCE module = nullptr;
 
 }  // namespace
 
-HINSTANCE KanvoModule() { return module; }
+HINSTANCE KanvoModule() {
+    return module;
+}
 
 KANVO_ENTRY(BOOL) DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
@@ -30,11 +34,16 @@ KANVO_ENTRY(BOOL) DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 KANVO_ENTRY(int32_t) GetInfos(int32_t query) {
     switch (query) {
-        case 0: return 0x300;
-        case 2: return 0x100;
-        case 6: return 2;
-        case 7: return 249;
-        default: return 0;
+        case 0:
+            return 0x300;
+        case 2:
+            return 0x100;
+        case 6:
+            return 2;
+        case 7:
+            return 249;
+        default:
+            return 0;
     }
 }
 
@@ -57,19 +66,30 @@ KANVO_ENTRY(int32_t) GetRunObjectInfos(void* hostContext, RunObjectInfos* infos)
     return 1;
 }
 
-KANVO_ENTRY(void*) GetDependencies() { return nullptr; }
-KANVO_ENTRY(int32_t) LoadObject(void*, void*, void*, int32_t) { return 0; }
+KANVO_ENTRY(void*) GetDependencies() {
+    return nullptr;
+}
+KANVO_ENTRY(int32_t) LoadObject(void*, void*, void*, int32_t) {
+    return 0;
+}
 KANVO_ENTRY(void) UnloadObject(void*, void*, int32_t) {}
-KANVO_ENTRY(int32_t) Initialize(void*, int32_t) { return 0; }
+KANVO_ENTRY(int32_t) Initialize(void*, int32_t) {
+    return 0;
+}
 // Stored records are used as they are.
-KANVO_ENTRY(int32_t) UpdateEditStructure(void*, void*) { return 0; }
-KANVO_ENTRY(int32_t) Free(void*) { return 0; }
+KANVO_ENTRY(int32_t) UpdateEditStructure(void*, void*) {
+    return 0;
+}
+KANVO_ENTRY(int32_t) Free(void*) {
+    return 0;
+}
 
 // Enumerates the stored image-bank handles so the host can renumber them in
 // place. When the host fails on one, the handles already enumerated are
 // undone in reverse order and the failure is returned.
-KANVO_ENTRY(int32_t) EnumElts(void* hostContext, EditData* edit, EnumEltsRoutine enumerate,
-                              EnumEltsRoutine undo, int32_t value1, int32_t value2) {
+KANVO_ENTRY(int32_t)
+EnumElts(void* hostContext, EditData* edit, EnumEltsRoutine enumerate, EnumEltsRoutine undo,
+         int32_t value1, int32_t value2) {
     (void)hostContext;
     if (!edit || !enumerate) return 0;
     // A stored count beyond the record's 16 slots must not walk past it.

@@ -104,7 +104,9 @@ void FillWithBlank(RunData* rd, const EditData& edit) {
 
 }  // namespace
 
-KANVO_ENTRY(int32_t) GetRunObjectDataSize(void*, void*) { return kRunDataSize; }
+KANVO_ENTRY(int32_t) GetRunObjectDataSize(void*, void*) {
+    return kRunDataSize;
+}
 
 KANVO_ENTRY(int32_t) CreateRunObject(RunData* rd, const EditData* edit, void* creationContext) {
     (void)creationContext;
@@ -187,10 +189,16 @@ KANVO_ENTRY(int32_t) DestroyRunObject(RunData* rd, int32_t flag) {
     return 0;
 }
 
-KANVO_ENTRY(int32_t) HandleRunObject(RunData* rd) { return rd && RedrawRequested(rd) ? 2 : 0; }
+KANVO_ENTRY(int32_t) HandleRunObject(RunData* rd) {
+    return rd && RedrawRequested(rd) ? 2 : 0;
+}
 
-KANVO_ENTRY(int32_t) PauseRunObject(RunData*) { return 0; }
-KANVO_ENTRY(int32_t) ContinueRunObject(RunData*) { return 0; }
+KANVO_ENTRY(int32_t) PauseRunObject(RunData*) {
+    return 0;
+}
+KANVO_ENTRY(int32_t) ContinueRunObject(RunData*) {
+    return 0;
+}
 KANVO_ENTRY(void) StartApp(void*, void*) {}
 KANVO_ENTRY(void) EndApp(void*, void*) {}
 KANVO_ENTRY(void) StartFrame(void*, void*, int32_t) {}

@@ -11,9 +11,19 @@ const uint32_t kRawData200 = 0x59082516;  // little-endian on every target we bu
 
 constexpr DWORD kVersion1000High = (1u << 16) | 0;  // 1.0
 constexpr DWORD kVersion1000Low = (0u << 16) | 0;   // .0.0
-const VS_FIXEDFILEINFO kVersion = {
-    0xFEEF04BD, 0x00010000, kVersion1000High, kVersion1000Low, kVersion1000High, kVersion1000Low,
-    0x3F, 0, 0x40004 /* Windows NT, 32-bit */, 2 /* DLL */, 0, 0, 0};
+const VS_FIXEDFILEINFO kVersion = {0xFEEF04BD,
+                                   0x00010000,
+                                   kVersion1000High,
+                                   kVersion1000Low,
+                                   kVersion1000High,
+                                   kVersion1000Low,
+                                   0x3F,
+                                   0,
+                                   0x40004 /* Windows NT, 32-bit */,
+                                   2 /* DLL */,
+                                   0,
+                                   0,
+                                   0};
 
 }  // namespace
 

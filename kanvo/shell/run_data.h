@@ -26,26 +26,26 @@ struct BlitSettings {
     int32_t transparent;  // 1 after creation
     int32_t mode;
     int32_t modeParam;
-    int32_t flags;        // 2: copy alpha
+    int32_t flags;  // 2: copy alpha
     int32_t destX, destY;
     int32_t destWidth, destHeight;
     int32_t stretchMode;
     int32_t srcX, srcY;
     int32_t srcWidth, srcHeight;
     uint8_t useRegion;
-    char* blitCallback;   // owned copy, or null
+    char* blitCallback;  // owned copy, or null
 };
 
 struct RunData {
-    HostObjectHeader header;        // 0..671, the host's
-    ParamReader* paramReader;       // 672
-    ImageList* images;              // 676
-    HostImage* editImage;           // 680
-    int16_t editIndex;              // 684
-    uint8_t editReady;              // 686
-    HostImage* currentImage;        // 688
-    int16_t currentIndex;           // 692
-    int16_t lastIndex;              // 694
+    HostObjectHeader header;              // 0..671, the host's
+    ParamReader* paramReader;             // 672
+    ImageList* images;                    // 676
+    HostImage* editImage;                 // 680
+    int16_t editIndex;                    // 684
+    uint8_t editReady;                    // 686
+    HostImage* currentImage;              // 688
+    int16_t currentIndex;                 // 692
+    int16_t lastIndex;                    // 694
     GetImageRoutine getImageRoutine;      // 696
     ImageCountRoutine imageCountRoutine;  // 700
     BlitSettings blit;
@@ -95,7 +95,9 @@ inline bool FileOperationInProgress(const RunData* rd) {
 inline bool EditingImageUsable(const RunData* rd) {
     return !FileOperationInProgress(rd) && rd->editReady && rd->editIndex >= 0;
 }
-inline bool EditingImageDisplayed(const RunData* rd) { return rd->editIndex == rd->currentIndex; }
+inline bool EditingImageDisplayed(const RunData* rd) {
+    return rd->editIndex == rd->currentIndex;
+}
 
 // The redraw request is shared with the file worker: one atomic word. It lies
 // 4-byte aligned inside the packed host header.
@@ -103,8 +105,12 @@ inline int32_t* RedrawWord(RunData* rd) {
     return reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(rd) +
                                       offsetof(HostObjectHeader, redrawRequest));
 }
-inline void RequestRedraw(RunData* rd) { __atomic_store_n(RedrawWord(rd), 1, __ATOMIC_RELEASE); }
-inline void CancelRedraw(RunData* rd) { __atomic_store_n(RedrawWord(rd), 0, __ATOMIC_RELEASE); }
+inline void RequestRedraw(RunData* rd) {
+    __atomic_store_n(RedrawWord(rd), 1, __ATOMIC_RELEASE);
+}
+inline void CancelRedraw(RunData* rd) {
+    __atomic_store_n(RedrawWord(rd), 0, __ATOMIC_RELEASE);
+}
 inline bool RedrawRequested(RunData* rd) {
     return __atomic_load_n(RedrawWord(rd), __ATOMIC_ACQUIRE) != 0;
 }

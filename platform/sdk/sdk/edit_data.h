@@ -20,24 +20,24 @@ constexpr uint32_t kDrawTextWordEllipsis = 0x40000;
 
 #pragma pack(push, 1)
 struct EditData {
-    uint8_t hostHeader[20];                     // 0   the host's; never touched
-    int16_t blankWidth;                         // 20
-    int16_t blankHeight;                        // 22
-    int16_t objectWidth;                        // 24
-    int16_t objectHeight;                       // 26
-    uint16_t imageHandles[kEditDataImageSlots]; // 28
-    int16_t imageCount;                         // 60
-    uint8_t loadFirstImageOnStart;              // 62
-    uint8_t useAbsoluteCoords;                  // 63
-    uint8_t threadedFileIo;                     // 64
-    uint8_t keepPoints;                         // 65
-    uint8_t useMultipleImages;                  // 66
-    uint8_t displayEditingImage;                // 67
-    uint8_t selectNewImages;                    // 68
-    uint8_t padding[3];                         // 69  never written
-    LOGFONTA textFont;                          // 72
-    uint32_t textColor;                         // 132 used only by the editor
-    uint32_t drawTextFlags;                     // 136
+    uint8_t hostHeader[20];                      // 0   the host's; never touched
+    int16_t blankWidth;                          // 20
+    int16_t blankHeight;                         // 22
+    int16_t objectWidth;                         // 24
+    int16_t objectHeight;                        // 26
+    uint16_t imageHandles[kEditDataImageSlots];  // 28
+    int16_t imageCount;                          // 60
+    uint8_t loadFirstImageOnStart;               // 62
+    uint8_t useAbsoluteCoords;                   // 63
+    uint8_t threadedFileIo;                      // 64
+    uint8_t keepPoints;                          // 65
+    uint8_t useMultipleImages;                   // 66
+    uint8_t displayEditingImage;                 // 67
+    uint8_t selectNewImages;                     // 68
+    uint8_t padding[3];                          // 69  never written
+    LOGFONTA textFont;                           // 72
+    uint32_t textColor;                          // 132 used only by the editor
+    uint32_t drawTextFlags;                      // 136
 };
 #pragma pack(pop)
 

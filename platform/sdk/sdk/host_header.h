@@ -17,24 +17,24 @@ constexpr uint16_t kExpressionReturnsString = 0x8000;
 #pragma pack(push, 1)
 struct HostObjectHeader {
     uint8_t reserved0[0x08];
-    RunHeader* runHeader;          // +0x08
+    RunHeader* runHeader;  // +0x08
     uint8_t reserved1[0x60 - 0x0C];
-    int32_t objectWidth;           // +0x60
-    int32_t objectHeight;          // +0x64
-    int32_t objectLeft;            // +0x68  on screen: frame position minus scroll
-    int32_t objectTop;             // +0x6C
-    int32_t objectRight;           // +0x70
-    int32_t objectBottom;          // +0x74
+    int32_t objectWidth;   // +0x60
+    int32_t objectHeight;  // +0x64
+    int32_t objectLeft;    // +0x68  on screen: frame position minus scroll
+    int32_t objectTop;     // +0x6C
+    int32_t objectRight;   // +0x70
+    int32_t objectBottom;  // +0x74
     uint8_t reserved2[0x7C - 0x78];
-    uint16_t expressionFlags;      // +0x7C
+    uint16_t expressionFlags;  // +0x7C
     uint8_t reserved3[0x84 - 0x7E];
-    int32_t backdropValue;         // +0x84  handed to the add-backdrop service
+    int32_t backdropValue;  // +0x84  handed to the add-backdrop service
     uint8_t reserved4[0xB4 - 0x88];
-    uint32_t identifier;           // +0xB4  'KNVO' for a Kanvo object
+    uint32_t identifier;  // +0xB4  'KNVO' for a Kanvo object
     uint8_t reserved5[0xFC - 0xB8];
-    int32_t redrawRequest;         // +0xFC  read and written as one atomic word
+    int32_t redrawRequest;  // +0xFC  read and written as one atomic word
     uint8_t reserved6[0x1E6 - 0x100];
-    uint32_t displayFlags;         // +0x1E6
+    uint32_t displayFlags;  // +0x1E6
     uint8_t reserved7[672 - 0x1EA];
 };
 #pragma pack(pop)
@@ -66,7 +66,7 @@ using HostService = int32_t(KANVO_STDCALL*)(void* runData, int32_t a, int32_t b)
 
 // Get-parameter modes.
 constexpr int32_t kParamInteger = 0;
-constexpr int32_t kParamFloat = 2;      // the float's bits come back as the result
+constexpr int32_t kParamFloat = 2;  // the float's bits come back as the result
 constexpr int32_t kParamUnconverted = -1;
 // Expression-parameter read types.
 constexpr int32_t kReadInteger = 0;
@@ -76,35 +76,36 @@ class HostImage;
 struct ImageFilterManager;
 
 // Add backdrop: (image, x, y, mode, mode parameter, options value, header value).
-using AddBackdropRoutine = void(KANVO_STDCALL*)(HostImage* image, int32_t x, int32_t y, int32_t mode,
-                                                int32_t modeParam, int32_t options, int32_t value);
+using AddBackdropRoutine = void(KANVO_STDCALL*)(HostImage* image, int32_t x, int32_t y,
+                                                int32_t mode, int32_t modeParam, int32_t options,
+                                                int32_t value);
 
 #pragma pack(push, 1)
 struct ServicesRecord {
     uint8_t reserved0[0x28];
     ImageFilterManager* filterManager;  // +0x28
     uint8_t reserved1[0x134 - 0x2C];
-    AddBackdropRoutine addBackdrop;     // +0x134
+    AddBackdropRoutine addBackdrop;  // +0x134
     uint8_t reserved2[4];
 };
 
 struct RunHeader {
-    uint32_t frameWindow;          // +0x00  frame window identifier
+    uint32_t frameWindow;  // +0x00  frame window identifier
     uint8_t reserved0[0x08 - 0x04];
-    void* application;             // +0x08  application record: owner of the image bank
+    void* application;  // +0x08  application record: owner of the image bank
     uint8_t reserved1[0x190 - 0x0C];
-    int32_t scrollX;               // +0x190
-    int32_t scrollY;               // +0x194
+    int32_t scrollX;  // +0x190
+    int32_t scrollY;  // +0x194
     uint8_t reserved2[0x360 - 0x198];
-    HostService generateEvent;     // +0x360 (RunData, condition, 0)
-    HostService pushEvent;         // +0x364 (RunData, condition, 0), any thread
-    HostService stringSpace;       // +0x368 (RunData, 0, bytes with terminator)
+    HostService generateEvent;             // +0x360 (RunData, condition, 0)
+    HostService pushEvent;                 // +0x364 (RunData, condition, 0), any thread
+    HostService stringSpace;               // +0x368 (RunData, 0, bytes with terminator)
     HostService firstExpressionParameter;  // +0x36C (RunData, read type, handle)
     HostService nextExpressionParameter;   // +0x370 (RunData, read type, handle)
     uint8_t reserved3[0x3A0 - 0x374];
-    HostService getParameter;      // +0x3A0 (RunData, mode, 0)
+    HostService getParameter;  // +0x3A0 (RunData, mode, 0)
     uint8_t reserved4[0x4F4 - 0x3A4];
-    ServicesRecord* services;      // +0x4F4
+    ServicesRecord* services;  // +0x4F4
 };
 #pragma pack(pop)
 

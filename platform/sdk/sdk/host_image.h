@@ -134,9 +134,9 @@ private:
     void InitAsView(uint8_t* topRow, int32_t width, int32_t height, int32_t pitchBytes,
                     int32_t depth);
 
-    uint8_t* pixels_ = nullptr;   // the allocation, or null
-    uint8_t* topRow_ = nullptr;   // address of row 0
-    bool ownsPixels_ = true;      // false for a view lent by GetAlphaImage
+    uint8_t* pixels_ = nullptr;  // the allocation, or null
+    uint8_t* topRow_ = nullptr;  // address of row 0
+    bool ownsPixels_ = true;     // false for a view lent by GetAlphaImage
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t depth_ = 24;

@@ -6,20 +6,20 @@
 
 #pragma pack(push, 1)
 struct RunObjectInfos {
-    void* conditionJumpTable;    // +0
-    void* actionJumpTable;       // +4
-    void* expressionJumpTable;   // +8
-    uint16_t conditionCount;     // +12
-    uint16_t actionCount;        // +14
-    uint16_t expressionCount;    // +16
-    uint16_t editDataSize;       // +18
-    uint32_t optionFlags;        // +20
-    uint8_t byte24;              // +24
-    uint8_t byte25;              // +25  never written by the object
-    uint16_t word26;             // +26
-    uint32_t identifier;         // +28
-    uint16_t word32;             // +32
-    uint8_t reserved[30];        // the host's own
+    void* conditionJumpTable;   // +0
+    void* actionJumpTable;      // +4
+    void* expressionJumpTable;  // +8
+    uint16_t conditionCount;    // +12
+    uint16_t actionCount;       // +14
+    uint16_t expressionCount;   // +16
+    uint16_t editDataSize;      // +18
+    uint32_t optionFlags;       // +20
+    uint8_t byte24;             // +24
+    uint8_t byte25;             // +25  never written by the object
+    uint16_t word26;            // +26
+    uint32_t identifier;        // +28
+    uint16_t word32;            // +32
+    uint8_t reserved[30];       // the host's own
 };
 #pragma pack(pop)
 

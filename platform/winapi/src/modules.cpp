@@ -51,7 +51,9 @@ WINAPI_EXPORT DWORD WINAPI SizeofResource(HMODULE, HRSRC resource) {
     return resource ? static_cast<const Win32Resource*>(resource)->sizeBytes : 0;
 }
 
-WINAPI_EXPORT HGLOBAL WINAPI LoadResource(HMODULE, HRSRC resource) { return resource; }
+WINAPI_EXPORT HGLOBAL WINAPI LoadResource(HMODULE, HRSRC resource) {
+    return resource;
+}
 
 WINAPI_EXPORT LPVOID WINAPI LockResource(HGLOBAL data) {
     return data ? const_cast<void*>(static_cast<const Win32Resource*>(data)->data) : nullptr;
