@@ -1,6 +1,5 @@
 #include "ace/info_tables.h"
 
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -36,19 +35,18 @@ const uint16_t* BuildInfoArray(AceKind kind, const AceRegistry& registry, uint16
         for (uint16_t type : entry.paramTypes) words.push_back(type);
         for (int k = 0; k < entry.ParamCount(); ++k) words.push_back(TitleId(kind, int(n), k));
     }
-    auto block = new uint16_t[words.size()];
-    memcpy(block, words.data(), words.size() * sizeof(uint16_t));
-    return block;
+    static std::vector<std::vector<uint16_t>> blocks;  // freed only when the library unloads
+    return blocks.emplace_back(std::move(words)).data();
 }
 
 template <typename Routine>
 void* const* BuildJumpTable(const AceRegistry& registry, Routine AceEntry::*routine) {
-    auto table = new void*[registry.size() + 1];
-    for (size_t n = 0; n < registry.size(); ++n) {
-        table[n] = reinterpret_cast<void*>(registry[n]->*routine);
-    }
-    table[registry.size()] = nullptr;
-    return table;
+    static std::vector<std::vector<void*>> tables;  // freed only when the library unloads
+    std::vector<void*>& table = tables.emplace_back();
+    for (const AceEntry* entry : registry)
+        table.push_back(reinterpret_cast<void*>(entry->*routine));
+    table.push_back(nullptr);
+    return table.data();
 }
 
 InfoTables tables;

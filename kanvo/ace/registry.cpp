@@ -1,5 +1,7 @@
 #include "ace/registry.h"
 
+#include <deque>
+
 namespace {
 
 AceRegistry& Conditions() {
@@ -16,9 +18,10 @@ AceRegistry& Expressions() {
 }
 
 // Entries live as long as the library: the host keeps pointers into the tables
-// built from them.
+// built from them. A deque never moves what it holds.
 AceEntry* NewEntry(const char* text, uint16_t flags, std::initializer_list<AceParam> params) {
-    auto entry = new AceEntry;
+    static std::deque<AceEntry> entries;
+    AceEntry* entry = &entries.emplace_back();
     entry->text = text;
     entry->flags = flags;
     for (const AceParam& param : params) {

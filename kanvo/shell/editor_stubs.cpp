@@ -1,6 +1,5 @@
-// The editor entry points, answered as a plug-in without an editor answers
-// them. The run-time plug-in keeps these; the editor plug-in replaces them as
-// its editor is built.
+// The editor entry points of the run-time plug-in: a built game has no
+// editor, so each answers with a fixed value or does nothing.
 #include "sdk/edit_data.h"
 #include "shell/entry_points.h"
 
