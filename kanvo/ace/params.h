@@ -60,8 +60,9 @@ public:
     int32_t Int();
     const char* String();  // never null
     // Positions of the editing image, converted like ReadX/ReadY.
-    int32_t X() { return Int() - OffsetX(rd_); }
-    int32_t Y() { return Int() - OffsetY(rd_); }
+    // Wrapping arithmetic, as ReadX/ReadY: any 32-bit position is accepted.
+    int32_t X() { return int32_t(uint32_t(Int()) - uint32_t(OffsetX(rd_))); }
+    int32_t Y() { return int32_t(uint32_t(Int()) - uint32_t(OffsetY(rd_))); }
 
 private:
     RunData* rd_;

@@ -1,7 +1,10 @@
-// What the host draws: the current image, and the collision mask of it.
+// What the host draws: the current image, its collision mask, and the actions
+// that ask for a redraw or change how the object is shown.
 #include <cstdlib>
 
+#include "ace/routines.h"
 #include "images/image_list.h"
+#include "mmfs2/mmfs2.h"
 #include "shell/entry_points.h"
 
 KANVO_ENTRY(HostImage*) GetRunObjectKanvo(RunData* rd) {
@@ -14,11 +17,49 @@ KANVO_ENTRY(HostImage*) GetRunObjectKanvo(RunData* rd) {
         rd->currentImage = rd->editImage;
     }
     if (rd->currentIndex < 0) return nullptr;
+    if (const RunHeader* run = rd->header.runHeader) {
+        const HostObjectHeader& h = rd->header;
+        AddUpdateRect(run->frameWindow,
+                      ImageRect{h.objectLeft, h.objectTop, h.objectRight, h.objectBottom});
+    }
     return rd->currentImage;
 }
 
+// Built on the first query after a display and kept until the next one, so
+// any number of collision tests in between cost one build.
 KANVO_ENTRY(uint8_t*) GetRunObjectCollisionMask(RunData* rd, uint32_t hostFlags) {
-    (void)hostFlags;
     if (!rd || !(rd->header.displayFlags & kDisplayTransparent)) return nullptr;
-    return rd->collisionMask;
+    if (rd->collisionMask) return rd->collisionMask;
+    if (rd->currentIndex < 0 || !rd->currentImage) return nullptr;
+    const uint32_t size = CreateMask(*rd->currentImage, nullptr, hostFlags);
+    if (size == 0) return nullptr;
+    auto mask = static_cast<uint8_t*>(calloc(size, 1));
+    if (!mask) return nullptr;
+    CreateMask(*rd->currentImage, mask, hostFlags);
+    rd->collisionMask = mask;
+    return mask;
+}
+
+KANVO_ACTION(ActForceRedraw) {
+    (void)param1, (void)param2;
+    RequestRedraw(rd);
+    return 0;
+}
+
+// Cancels whatever an earlier action of this frame asked for.
+KANVO_ACTION(ActSkipRedraw) {
+    (void)param1, (void)param2;
+    CancelRedraw(rd);
+    return 0;
+}
+
+// Takes effect at the next display; it does not ask for one.
+KANVO_ACTION(ActSetTransparentDisplay) {
+    (void)param2;
+    if (param1 != 0) {
+        rd->header.displayFlags |= kDisplayTransparent;
+    } else {
+        rd->header.displayFlags &= ~kDisplayTransparent;
+    }
+    return 0;
 }

@@ -18,6 +18,12 @@ void ReleaseSlot(ImageSlot* slot) {
     delete slot;
 }
 
+HostImage* ImageWithPixelsAt(const ImageList* images, int32_t index) {
+    if (!images) return nullptr;
+    HostImage* image = images->ImageAt(index);
+    return HasPixels(image) ? image : nullptr;
+}
+
 void ChooseEditingImage(RunData* rd, int32_t index) {
     rd->editImage = rd->images->ImageAt(index);
     rd->editIndex = int16_t(index);
@@ -33,6 +39,20 @@ void ChooseCurrentImage(RunData* rd, int32_t index) {
         rd->header.objectHeight = rd->currentImage->GetHeight();
     }
     RequestRedraw(rd);
+}
+
+void ReleaseBufferLockOn(RunData* rd, const HostImage* image) {
+    if (!image || rd->lockedImage != image) return;
+    if (rd->lockedBuffer) rd->lockedImage->UnlockBuffer(rd->lockedBuffer);
+    rd->lockedBuffer = nullptr;
+    rd->lockedImage = nullptr;
+    rd->lockedPitch = 0;
+}
+
+RunData* KanvoObjectFromParam(void* object) {
+    auto other = static_cast<RunData*>(object);
+    if (!other || other->header.identifier != kKanvoIdentifier || !other->images) return nullptr;
+    return other;
 }
 
 HostImage* KANVO_STDCALL GetImageForOutsideCode(RunData* rd, int32_t index) {

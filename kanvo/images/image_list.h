@@ -11,11 +11,16 @@ struct ImageSlot {
     HostImage* image;  // an owned slot always has one, possibly without pixels
 };
 
+// The roles name images by 16-bit index, so the list never grows beyond what
+// an index can name: a longer list would wrap `editIndex` to a negative value.
+constexpr int32_t kMaxImageCount = 32767;
+
 struct ImageList {
     std::vector<ImageSlot*> slots;
 
     int32_t Count() const { return int32_t(slots.size()); }
     bool ValidIndex(int32_t index) const { return index >= 0 && index < Count(); }
+    bool CanGrow() const { return Count() < kMaxImageCount; }
     // The image of slot `index`; null for an invalid index.
     HostImage* ImageAt(int32_t index) const {
         return ValidIndex(index) ? slots[size_t(index)]->image : nullptr;
@@ -35,9 +40,23 @@ inline bool HasPixels(const HostImage* image) {
     return image && image->IsValid();
 }
 
+// The image of slot `index` when the index is valid and the image has pixels;
+// null otherwise.
+HostImage* ImageWithPixelsAt(const ImageList* images, int32_t index);
+
 // Role steps shared by every image operation.
 void ChooseEditingImage(RunData* rd, int32_t index);
 void ChooseCurrentImage(RunData* rd, int32_t index);
+
+// Drops the buffer lock when it is on `image`, before that image's pixel
+// buffer is released: the lock's address would otherwise point into freed
+// memory and every later raw write would land there.
+void ReleaseBufferLockOn(RunData* rd, const HostImage* image);
+
+// Another Kanvo object reached through an object parameter: the record when
+// its host header carries the Kanvo identifier and it holds an image list,
+// else null. Both records share one layout, so its list is read directly.
+RunData* KanvoObjectFromParam(void* object);
 
 // The routines other code reaches through the record at fixed offsets.
 HostImage* KANVO_STDCALL GetImageForOutsideCode(RunData* rd, int32_t index);

@@ -10,3 +10,53 @@
 // bank image without pixels. Pair with UnlockBankImage, which releases it.
 bool LockBankImage(ApplicationRecord* application, uint16_t handle, HostImage& temporary);
 void UnlockBankImage(ApplicationRecord* application, uint16_t handle, HostImage& temporary);
+
+// ---- Frame windows -------------------------------------------------------------
+// The host shows each frame in a frame window, named by the identifier in the
+// run header (+0x00). The host registers the window with the image the frame
+// is drawn on; objects then reach that image and the window's redraw region
+// by the identifier alone. Identifier 0 names no window.
+
+// Registers (or re-registers) a window; `frameImage` stays the host's.
+void RegisterFrameWindow(uint32_t windowId, HostImage* frameImage);
+// Forgets a window and its redraw region.
+void UnregisterFrameWindow(uint32_t windowId);
+// The image of surface `surface` of a window: 0 is the frame's image, the only
+// surface there is. Null for an unknown window or another surface.
+HostImage* GetFrameImage(uint32_t windowId, int32_t surface);
+// Adds a rectangle (right and bottom exclusive) to the window's redraw region.
+// Empty rectangles and unknown windows are ignored.
+void AddUpdateRect(uint32_t windowId, const ImageRect& rect);
+// The host's side of the region: the number of rectangles in it, of which the
+// first `capacity` are copied to `rects`; and emptying it after a repaint.
+int32_t GetUpdateRects(uint32_t windowId, ImageRect* rects, int32_t capacity);
+void ClearUpdateRects(uint32_t windowId);
+
+// ---- Collision masks -------------------------------------------------------------
+// A mask tells, one bit per pixel, which pixels of an image are solid: where
+// it has an alpha plane, the pixels with alpha above 0; elsewhere the pixels
+// that are not of its transparent colour. Layout (docs/host-image-library.md):
+// a CollisionMaskHeader, then `height` rows, top row first, `lineBytes` each;
+// in a row, the most significant bit of the first byte is column 0.
+
+struct CollisionMaskHeader {
+    int32_t width;      // pixels
+    int32_t height;     // rows
+    int32_t lineBytes;  // bytes per row: whole 16-bit words
+    uint32_t flags;     // the flags the mask was built with
+};
+static_assert(sizeof(CollisionMaskHeader) == 16);
+
+// Only the topmost solid pixel of each column is solid: what a platform game
+// lands on.
+constexpr uint32_t kMaskPlatform = 0x1;
+
+// With `mask` null: the size in bytes of the mask of `image` for `flags`.
+// Otherwise builds the mask into `mask`, which holds at least that many bytes,
+// and returns the size. 0 for an image without pixels or a mask that would
+// not fit in 31 bits.
+uint32_t CreateMask(const HostImage& image, uint8_t* mask, uint32_t flags);
+// Whether the masks overlap in one solid pixel at least, mask A's top-left
+// pixel at (ax, ay) and mask B's at (bx, by), in any common coordinates.
+bool CollisionMasksOverlap(const uint8_t* maskA, int32_t ax, int32_t ay, const uint8_t* maskB,
+                           int32_t bx, int32_t by);

@@ -1,0 +1,107 @@
+// Collision masks: one bit per pixel, set where the pixel is solid. The layout
+// is written down in docs/host-image-library.md ("Collision masks").
+#include <algorithm>
+#include <cstring>
+
+#include "mmfs2/mmfs2.h"
+
+namespace {
+
+// Rows are padded to whole 16-bit words, as in a Windows monochrome bitmap.
+int64_t MaskLineBytes(int32_t width) {
+    return (int64_t(width) + 15) / 16 * 2;
+}
+
+inline bool BitSet(const uint8_t* row, int64_t x) {
+    return (row[x >> 3] & (0x80 >> (x & 7))) != 0;
+}
+
+inline void SetBit(uint8_t* row, int32_t x) {
+    row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+}
+
+// Solid pixels of one row: alpha above 0 where there is a plane, else every
+// pixel not of the transparent colour.
+void BuildRow(const HostImage& image, int32_t y, uint8_t* bits) {
+    const int32_t width = image.GetWidth();
+    if (image.HasAlpha()) {
+        const uint8_t* alpha = image.AlphaRow(y);
+        for (int32_t x = 0; x < width; ++x) {
+            if (alpha[x] != 0) SetBit(bits, x);
+        }
+        return;
+    }
+    const uint32_t transparent = image.GetTransparentColor();
+    const uint8_t* pixel = image.Row(y);
+    if (image.GetDepth() == 8) {
+        for (int32_t x = 0; x < width; ++x) {
+            if (pixel[x] != uint8_t(transparent)) SetBit(bits, x);
+        }
+        return;
+    }
+    const uint8_t tb = uint8_t(transparent >> 16), tg = uint8_t(transparent >> 8),
+                  tr = uint8_t(transparent);
+    for (int32_t x = 0; x < width; ++x, pixel += 3) {
+        if (pixel[0] != tb || pixel[1] != tg || pixel[2] != tr) SetBit(bits, x);
+    }
+}
+
+// Keeps, in each column, only the topmost solid pixel.
+void KeepTopPixels(uint8_t* rows, int32_t width, int32_t height, int32_t lineBytes) {
+    for (int32_t x = 0; x < width; ++x) {
+        bool found = false;
+        for (int32_t y = 0; y < height; ++y) {
+            uint8_t* row = rows + size_t(y) * size_t(lineBytes);
+            if (!BitSet(row, x)) continue;
+            if (found) row[x >> 3] &= uint8_t(~(0x80 >> (x & 7)));
+            found = true;
+        }
+    }
+}
+
+}  // namespace
+
+uint32_t CreateMask(const HostImage& image, uint8_t* mask, uint32_t flags) {
+    if (!image.IsValid()) return 0;
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    const int64_t lineBytes = MaskLineBytes(width);
+    const int64_t size = int64_t(sizeof(CollisionMaskHeader)) + lineBytes * height;
+    if (size > INT32_MAX) return 0;
+    if (!mask) return uint32_t(size);
+
+    CollisionMaskHeader header{width, height, int32_t(lineBytes), flags};
+    memcpy(mask, &header, sizeof header);
+    uint8_t* rows = mask + sizeof header;
+    memset(rows, 0, size_t(size) - sizeof header);
+    for (int32_t y = 0; y < height; ++y) {
+        BuildRow(image, y, rows + size_t(y) * size_t(lineBytes));
+    }
+    if (flags & kMaskPlatform) KeepTopPixels(rows, width, height, int32_t(lineBytes));
+    return uint32_t(size);
+}
+
+bool CollisionMasksOverlap(const uint8_t* maskA, int32_t ax, int32_t ay, const uint8_t* maskB,
+                           int32_t bx, int32_t by) {
+    if (!maskA || !maskB) return false;
+    CollisionMaskHeader a, b;
+    memcpy(&a, maskA, sizeof a);
+    memcpy(&b, maskB, sizeof b);
+    if (a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0) return false;
+    // The common rectangle, in 64 bits: positions may lie anywhere in 32.
+    const int64_t left = std::max<int64_t>(ax, bx);
+    const int64_t right = std::min<int64_t>(int64_t(ax) + a.width, int64_t(bx) + b.width);
+    const int64_t top = std::max<int64_t>(ay, by);
+    const int64_t bottom = std::min<int64_t>(int64_t(ay) + a.height, int64_t(by) + b.height);
+    if (right <= left || bottom <= top) return false;
+    const uint8_t* rowsA = maskA + sizeof a;
+    const uint8_t* rowsB = maskB + sizeof b;
+    // One bit at a time: plain and always right; masks are small.
+    for (int64_t y = top; y < bottom; ++y) {
+        const uint8_t* rowA = rowsA + (y - ay) * a.lineBytes;
+        const uint8_t* rowB = rowsB + (y - by) * b.lineBytes;
+        for (int64_t x = left; x < right; ++x) {
+            if (BitSet(rowA, x - ax) && BitSet(rowB, x - bx)) return true;
+        }
+    }
+    return false;
+}
