@@ -1,12 +1,24 @@
 // The host application's image bank, reached through its application record.
+//
+// Opening a bank image lends its storage: the temporary image shares the bank
+// image's pixels and alpha plane, so reading it costs no copy and drawing on
+// it (CopyTo, for one) changes the bank image. Re-creating the temporary
+// (Create, Clone, CopyFrom) gives it a buffer of its own and leaves the bank
+// image as it was. Closing it ends the loan.
 #include "mmfs2/mmfs2.h"
 
 bool LockBankImage(ApplicationRecord* application, uint16_t handle, HostImage& temporary) {
+    if (temporary.isAlphaView_) return false;
+    HostImage* image = (application && application->bankImage && handle != 0)
+                           ? application->bankImage(application, handle)
+                           : nullptr;
+    if (image == &temporary) return false;  // already the bank's own: nothing to lend
     temporary.Delete();
-    if (!application || !application->bankImage || handle == 0) return false;
-    HostImage* image = application->bankImage(application, handle);
     if (!image || !image->IsValid()) return false;
-    return temporary.CopyFrom(*image);
+    temporary.ShareStorageOf(*image);
+    return true;
 }
 
-void UnlockBankImage(ApplicationRecord*, uint16_t, HostImage& temporary) { temporary.Delete(); }
+void UnlockBankImage(ApplicationRecord*, uint16_t, HostImage& temporary) {
+    temporary.Delete();
+}

@@ -83,11 +83,15 @@ public:
     uint32_t GetPixelValue(int32_t x, int32_t y) const;
 
     // ---- Alpha plane ----------------------------------------------------------
-    // Adds an alpha plane, every value 255 (opaque), unless there is one.
+    // Adds an alpha plane, every value 0, unless there is one: a new plane says
+    // nothing is opaque yet, and "keep transparency" marks the pixels that
+    // are not of the transparent colour with 255.
     bool CreateAlpha();
     void RemoveAlpha();
-    // Lends the alpha plane as a depth-8 image sharing its memory; null
-    // without a plane. Hand it back with ReleaseAlphaImage.
+    // Lends the alpha plane as a depth-8 image sharing its memory and this
+    // image's clipping rectangle; null without a plane. Hand it back with
+    // ReleaseAlphaImage. The lent image can be drawn on but not re-created,
+    // and it is left without pixels when this image loses its plane.
     HostImage* GetAlphaImage();
     void ReleaseAlphaImage(HostImage* alphaImage);
     uint8_t* LockAlpha();  // top row first
@@ -118,8 +122,10 @@ public:
     void Polygon(const int32_t* points, int32_t count, uint32_t fillColour, int32_t thickness,
                  uint32_t outlineColour, bool fill);
     // Fills the 4-connected region of pixels within `tolerance` of the seed's
-    // colour on every channel; writes the touched rectangle (inclusive) to the
-    // four outputs. Returns false when the seed is outside.
+    // colour on every channel, inside the clipping rectangle; writes the
+    // touched rectangle to the four outputs (x2 and y2 exclusive, as every
+    // rectangle of the library). Returns false, outputs untouched, when the
+    // seed is outside the clipping rectangle.
     bool FloodFill(int32_t x, int32_t y, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2,
                    uint32_t colour, bool antiAliasing, int32_t tolerance, int32_t reserved1 = 0,
                    int32_t reserved2 = 0, int32_t reserved3 = 0);
@@ -130,21 +136,31 @@ public:
     uint8_t* AlphaRow(int32_t y) const { return alpha_ + y * alphaPitchBytes_; }
 
 private:
-    bool Allocate(int32_t width, int32_t height, int32_t depth);
-    void InitAsView(uint8_t* topRow, int32_t width, int32_t height, int32_t pitchBytes,
-                    int32_t depth);
+    friend bool LockBankImage(ApplicationRecord*, uint16_t, HostImage&);
+    friend void UnlockBankImage(ApplicationRecord*, uint16_t, HostImage&);
 
-    uint8_t* pixels_ = nullptr;  // the allocation, or null
+    // New storage is built in full into `built`, then taken over; the old
+    // buffer is released last, so a source sharing it stays readable.
+    bool Build(HostImage& built, int32_t width, int32_t height, int32_t depth) const;
+    void TakeStorage(HostImage& built);
+    void ReleaseStorage();
+    // Shares `owner`'s pixels and alpha plane, or its alpha plane as pixels.
+    void ShareStorageOf(const HostImage& owner);
+    void ShareAlphaPlaneOf(const HostImage& owner);
+
+    uint8_t* pixels_ = nullptr;  // the buffer's lowest address, or null
     uint8_t* topRow_ = nullptr;  // address of row 0
-    bool ownsPixels_ = true;     // false for a view lent by GetAlphaImage
+    bool ownsPixels_ = true;     // false while sharing another image's buffer
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t depth_ = 24;
     int32_t pitchBytes_ = 0;
     uint8_t* alpha_ = nullptr;
+    bool ownsAlpha_ = true;
     int32_t alphaPitchBytes_ = 0;
     uint32_t transparentColor_ = 0;
     bool clipped_ = false;
     int32_t clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
-    HostImage* lentAlpha_ = nullptr;
+    bool isAlphaView_ = false;        // this image is another image's lent plane
+    HostImage* alphaView_ = nullptr;  // the view this image lends, kept for reuse
 };

@@ -5,9 +5,12 @@
 #include "sdk/application.h"
 #include "sdk/host_image.h"
 
-// Makes `temporary` a copy of bank image `handle` of the application's image
-// bank. False, and `temporary` left without pixels, for an unknown handle or a
-// bank image without pixels. Pair with UnlockBankImage, which releases it.
+// Opens bank image `handle` of the application's image bank into `temporary`,
+// which then shares the bank image's pixels, alpha plane and transparent
+// colour (no copy: drawing on it draws on the bank image; re-creating it gives
+// it pixels of its own). False, and `temporary` left without pixels, for an
+// unknown handle or a bank image without pixels. Pair with UnlockBankImage,
+// which ends the loan and leaves `temporary` without pixels.
 bool LockBankImage(ApplicationRecord* application, uint16_t handle, HostImage& temporary);
 void UnlockBankImage(ApplicationRecord* application, uint16_t handle, HostImage& temporary);
 

@@ -1,4 +1,4 @@
-// Shapes not drawn yet: the rasteriser arrives with the shapes work.
+// Shapes not drawn yet: the rasteriser replaces these.
 #include "mmfs2/mmfs2.h"
 
 void HostImage::Line(int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) {}
