@@ -1,0 +1,323 @@
+// Evaluating expression trees. Object expressions call the routine and let it
+// pull its arguments through the first/next expression-parameter services,
+// which evaluate them here, lazily, in the order the routine asks.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "frame_state.h"
+
+namespace host {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool BothInt(const Value& a, const Value& b) {
+    auto integral = [](const Value& v) { return v.kind != ValueKind::Float; };
+    return integral(a) && integral(b);
+}
+
+const char* Concatenate(Frame::State& state, const char* left, const char* right) {
+    const size_t a = strlen(left), b = strlen(right);
+    char* joined = state.arena.Allocate(a + b + 1);
+    if (!joined) return "";
+    memcpy(joined, left, a);
+    memcpy(joined + a, right, b + 1);
+    return joined;
+}
+
+int32_t WrappingPower(int32_t base, int32_t exponent) {
+    uint32_t result = 1, factor = uint32_t(base);
+    for (uint32_t e = uint32_t(exponent); e; e >>= 1) {
+        if (e & 1) result *= factor;
+        factor *= factor;
+    }
+    return int32_t(result);
+}
+
+Value Arithmetic(Frame::State& state, ExprOp op, const Value& a, const Value& b) {
+    const bool strings = a.kind == ValueKind::String || b.kind == ValueKind::String;
+    if (strings && op == ExprOp::Add) {
+        return Value::String(Concatenate(state, TextOf(state, a), TextOf(state, b)));
+    }
+    if (BothInt(a, b)) {
+        const uint32_t x = uint32_t(ToInt(a)), y = uint32_t(ToInt(b));
+        const int32_t sx = int32_t(x), sy = int32_t(y);
+        switch (op) {
+            case ExprOp::Add:
+                return Value::Int(int32_t(x + y));
+            case ExprOp::Subtract:
+                return Value::Int(int32_t(x - y));
+            case ExprOp::Multiply:
+                return Value::Int(int32_t(x * y));
+            case ExprOp::Divide:
+                if (sy == 0) return Value::Int(0);
+                if (sx == INT32_MIN && sy == -1) return Value::Int(INT32_MIN);
+                return Value::Int(sx / sy);
+            case ExprOp::Modulo:
+                if (sy == 0 || (sx == INT32_MIN && sy == -1)) return Value::Int(0);
+                return Value::Int(sx % sy);
+            case ExprOp::Power:
+                if (sy < 0) return Value::Float(std::pow(double(sx), double(sy)));
+                return Value::Int(WrappingPower(sx, sy));
+            case ExprOp::BitAnd:
+                return Value::Int(int32_t(x & y));
+            case ExprOp::BitOr:
+                return Value::Int(int32_t(x | y));
+            case ExprOp::BitXor:
+                return Value::Int(int32_t(x ^ y));
+            case ExprOp::ShiftLeft:
+                return Value::Int(int32_t(x << (y & 31)));
+            case ExprOp::ShiftRight:
+                return Value::Int(sx >> (y & 31));
+            default:
+                break;
+        }
+    }
+    const double x = ToFloat(a), y = ToFloat(b);
+    switch (op) {
+        case ExprOp::Add:
+            return Value::Float(x + y);
+        case ExprOp::Subtract:
+            return Value::Float(x - y);
+        case ExprOp::Multiply:
+            return Value::Float(x * y);
+        case ExprOp::Divide:
+            return Value::Float(y == 0 ? 0.0 : x / y);
+        case ExprOp::Modulo:
+            return Value::Float(y == 0 ? 0.0 : std::fmod(x, y));
+        case ExprOp::Power:
+            return Value::Float(std::pow(x, y));
+        default:
+            // Bitwise operators work on the integer parts.
+            return Arithmetic(state, op, Value::Int(ToInt(a)), Value::Int(ToInt(b)));
+    }
+}
+
+CompareOp CompareOf(ExprOp op) {
+    switch (op) {
+        case ExprOp::NotEqual:
+            return CompareOp::Different;
+        case ExprOp::Less:
+            return CompareOp::Less;
+        case ExprOp::LessEqual:
+            return CompareOp::LessEqual;
+        case ExprOp::Greater:
+            return CompareOp::Greater;
+        case ExprOp::GreaterEqual:
+            return CompareOp::GreaterEqual;
+        default:
+            return CompareOp::Equal;
+    }
+}
+
+Value NumberFromText(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    const char* end = text + strlen(text);
+    int32_t integer = 0;
+    auto asInt = std::from_chars(text, end, integer);
+    double real = 0;
+    auto asReal = std::from_chars(text, end, real);
+    if (asReal.ec == std::errc() && asReal.ptr > asInt.ptr) return Value::Float(real);
+    if (asInt.ec == std::errc()) return Value::Int(integer);
+    return Value::Int(0);
+}
+
+Value CallHostFunction(Frame::State& state, const Expr& e, int32_t depth) {
+    const std::vector<Expr>& args = e.args();
+    auto arg = [&](size_t i) { return Evaluate(state, args[i], depth + 1); };
+    switch (e.function()) {
+        case HostFunction::RGB: {
+            const uint32_t r = uint32_t(ToInt(arg(0))) & 0xFF, g = uint32_t(ToInt(arg(1))) & 0xFF,
+                           b = uint32_t(ToInt(arg(2))) & 0xFF;
+            return Value::Int(int32_t(r | g << 8 | b << 16));
+        }
+        case HostFunction::Random: {
+            const int32_t n = ToInt(arg(0));
+            if (n <= 0) return Value::Int(0);
+            return Value::Int(int32_t(state.random() % uint32_t(n)));
+        }
+        case HostFunction::FrameCount:
+            return Value::Int(state.frameCounter);
+        case HostFunction::Int:
+            return Value::Int(ToInt(arg(0)));
+        case HostFunction::Float:
+            return Value::Float(ToFloat(arg(0)));
+        case HostFunction::Str:
+            return Value::String(TextOf(state, arg(0)));
+        case HostFunction::Val: {
+            Value v = arg(0);
+            return v.kind == ValueKind::String ? NumberFromText(v.s) : v;
+        }
+        case HostFunction::Min:
+        case HostFunction::Max: {
+            Value a = arg(0), b = arg(1);
+            const bool less = Compare(a, CompareOp::Less, b);
+            return (e.function() == HostFunction::Min) == less ? a : b;
+        }
+        case HostFunction::Abs: {
+            Value v = arg(0);
+            if (v.kind == ValueKind::Float) return Value::Float(std::fabs(v.f));
+            const int32_t i = ToInt(v);
+            return Value::Int(i < 0 ? int32_t(0u - uint32_t(i)) : i);
+        }
+        case HostFunction::Len: {
+            Value v = arg(0);
+            return Value::Int(int32_t(strlen(TextOf(state, v))));
+        }
+        case HostFunction::Sin:
+            return Value::Float(std::sin(ToFloat(arg(0)) * kPi / 180.0));
+        case HostFunction::Cos:
+            return Value::Float(std::cos(ToFloat(arg(0)) * kPi / 180.0));
+        case HostFunction::Sqrt:
+            return Value::Float(std::sqrt(ToFloat(arg(0))));
+        case HostFunction::Round: {
+            Value v = arg(0);
+            return Value::Int(ToInt(Value::Float(std::round(ToFloat(v)))));
+        }
+    }
+    return Value::Int(0);
+}
+
+}  // namespace
+
+const char* TextOf(Frame::State& state, const Value& value) {
+    char buffer[64];
+    char* end = buffer;
+    switch (value.kind) {
+        case ValueKind::String:
+            return value.s;
+        case ValueKind::Address:
+            return "";
+        case ValueKind::Int:
+            end = std::to_chars(buffer, buffer + sizeof buffer, value.i).ptr;
+            break;
+        case ValueKind::Float:
+            end = std::to_chars(buffer, buffer + sizeof buffer, value.f).ptr;
+            break;
+    }
+    const char* text = state.arena.Copy(buffer, size_t(end - buffer));
+    return text ? text : "";
+}
+
+int32_t RawOf(const Value& value) {
+    switch (value.kind) {
+        case ValueKind::String:
+            return int32_t(reinterpret_cast<uintptr_t>(value.s));
+        case ValueKind::Address:
+            return int32_t(reinterpret_cast<uintptr_t>(value.p));
+        default:
+            return ToInt(value);
+    }
+}
+
+Value CallExpressionRoutine(Frame::State& state, FrameObject& object, ExpressionRoutine routine,
+                            const Expr& node, int32_t depth) {
+    void* runData = object.record.data();
+    const size_t index = state.expressionCalls.size();
+    state.expressionCalls.push_back({runData, &node, 0, depth});
+    // Handles are small positive numbers: they reach the services through
+    // the low 16 bits, sign-extended.
+    const int32_t handle = int32_t(index + 1);
+    const size_t slot = state.Trace(Service::ExpressionRoutine, runData, node.number(), handle, 0);
+
+    // Each call starts unmarked and leaves the mark as the caller had it, so
+    // an inner call can't unmark an outer string result, nor mark it.
+    HostObjectHeader* header = object.record.header();
+    const uint16_t saved = header->expressionFlags & kExpressionReturnsString;
+    header->expressionFlags &= uint16_t(~kExpressionReturnsString);
+    const int32_t result = routine(runData, handle);
+    const bool isString = (header->expressionFlags & kExpressionReturnsString) != 0;
+    header->expressionFlags =
+        uint16_t((header->expressionFlags & ~kExpressionReturnsString) | saved);
+
+    state.expressionCalls.resize(index);
+    state.SetTraceResult(slot, result);
+    if (isString) return Value::String(reinterpret_cast<const char*>(uintptr_t(uint32_t(result))));
+    return Value::Int(result);
+}
+
+Value Evaluate(Frame::State& state, const Expr& e, int32_t depth) {
+    if (depth > kMaxExpressionDepth) {
+        state.Fault();
+        return Value::Int(0);
+    }
+    switch (e.op()) {
+        case ExprOp::Constant:
+            switch (e.constantKind()) {
+                case ValueKind::Float:
+                    return Value::Float(e.floatValue());
+                case ValueKind::String:
+                    return Value::String(e.stringValue().c_str());
+                default:
+                    return Value::Int(e.intValue());
+            }
+        case ExprOp::Negate: {
+            Value v = Evaluate(state, e.args()[0], depth + 1);
+            if (v.kind == ValueKind::Float) return Value::Float(-v.f);
+            return Value::Int(int32_t(0u - uint32_t(ToInt(v))));
+        }
+        case ExprOp::BitNot:
+            return Value::Int(~ToInt(Evaluate(state, e.args()[0], depth + 1)));
+        case ExprOp::Add:
+        case ExprOp::Subtract:
+        case ExprOp::Multiply:
+        case ExprOp::Divide:
+        case ExprOp::Modulo:
+        case ExprOp::Power:
+        case ExprOp::BitAnd:
+        case ExprOp::BitOr:
+        case ExprOp::BitXor:
+        case ExprOp::ShiftLeft:
+        case ExprOp::ShiftRight: {
+            Value a = Evaluate(state, e.args()[0], depth + 1);
+            Value b = Evaluate(state, e.args()[1], depth + 1);
+            return Arithmetic(state, e.op(), a, b);
+        }
+        case ExprOp::Equal:
+        case ExprOp::NotEqual:
+        case ExprOp::Less:
+        case ExprOp::LessEqual:
+        case ExprOp::Greater:
+        case ExprOp::GreaterEqual: {
+            Value a = Evaluate(state, e.args()[0], depth + 1);
+            Value b = Evaluate(state, e.args()[1], depth + 1);
+            return Value::Int(Compare(a, CompareOf(e.op()), b) ? 1 : 0);
+        }
+        case ExprOp::Function:
+            return CallHostFunction(state, e, depth);
+        case ExprOp::ObjectExpression: {
+            FrameObject* object = state.Object(e.object());
+            auto routine = object && object->kind == ObjectKind::Kanvo
+                               ? reinterpret_cast<ExpressionRoutine>(
+                                     state.plugin.JumpTableEntry(AceKind::Expression, e.number()))
+                               : nullptr;
+            if (!routine || e.number() >= state.plugin.Count(AceKind::Expression)) {
+                state.Fault();
+                return Value::Int(0);
+            }
+            return CallExpressionRoutine(state, *object, routine, e, depth);
+        }
+        case ExprOp::ObjectRecord: {
+            FrameObject* object = state.Object(e.object());
+            return Value::Address(object ? object->record.data() : nullptr);
+        }
+        case ExprOp::Options:
+            return Value::Address(e.optionsBlock());
+        case ExprOp::Global: {
+            if (e.number() < 0 || size_t(e.number()) >= state.globals.size()) return Value::Int(0);
+            const GlobalSlot& slot = state.globals[size_t(e.number())];
+            if (slot.kind == ValueKind::Float) return Value::Float(slot.f);
+            if (slot.kind == ValueKind::String) {
+                // A copy: the slot may change before the event line ends.
+                const char* text = state.arena.Copy(slot.s.data(), slot.s.size());
+                return Value::String(text ? text : "");
+            }
+            return Value::Int(slot.i);
+        }
+    }
+    return Value::Int(0);
+}
+
+}  // namespace host

@@ -1,0 +1,204 @@
+// The inside of a frame: the records the plug-in sees (run header, services
+// record, application record, object records), the image bank, the compiled
+// events and the engine's call stacks.
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "host/frame.h"
+#include "sdk/application.h"
+#include "string_arena.h"
+
+namespace host {
+
+// The run header the plug-in sees, with the host's way back to its frame
+// right after the part whose layout is fixed.
+struct HostRunHeader {
+    RunHeader run;
+    Frame::State* state;
+};
+
+// A zero-filled block of exactly the size asked for, so a read past a
+// record's end is caught by the sanitizers.
+struct RecordBlock {
+    struct Free {
+        void operator()(uint8_t* block) const { std::free(block); }
+    };
+    std::unique_ptr<uint8_t, Free> bytes;
+    int32_t size = 0;
+
+    bool Allocate(int32_t sizeBytes) {
+        if (sizeBytes <= 0) return false;
+        bytes.reset(static_cast<uint8_t*>(std::calloc(1, size_t(sizeBytes))));
+        size = bytes ? sizeBytes : 0;
+        return bytes != nullptr;
+    }
+    uint8_t* data() const { return bytes.get(); }
+    HostObjectHeader* header() const { return reinterpret_cast<HostObjectHeader*>(bytes.get()); }
+};
+
+struct FrameObject {
+    ObjectKind kind = ObjectKind::Kanvo;
+    std::string name;
+    int32_t x = 0, y = 0;
+    RecordBlock record;
+    // Kanvo objects.
+    RecordBlock edit;
+    bool created = false;
+    HostImage snapshot;  // the host's copy of what the object last displayed
+    bool shown = false;
+    bool fetchedOnce = false;
+    int32_t fetches = 0;
+    std::vector<std::vector<uint32_t>> eventsByFirstCondition;  // by condition number
+    // Active objects.
+    uint16_t image = 0;
+    int32_t hotSpotX = 0, hotSpotY = 0;
+};
+
+// A condition being raised: which object, which condition.
+struct Trigger {
+    void* runData = nullptr;
+    int32_t condition = 0;
+};
+
+struct GlobalSlot {
+    ValueKind kind = ValueKind::Int;
+    int32_t i = 0;
+    double f = 0;
+    std::string s;
+};
+
+// A condition or action routine being called: where get-parameter reads.
+struct RoutineCall {
+    void* runData;
+    const Param* params;
+    uint32_t count;
+    uint32_t cursor;
+    uint32_t preCount;  // leading parameters already evaluated for the arguments
+    int32_t depth;
+    Value pre[2];
+};
+
+// An expression routine being called: what its handle reads.
+struct ExpressionCallRecord {
+    void* runData;
+    const Expr* node;
+    uint32_t next;
+    int32_t depth;
+};
+
+constexpr int32_t kMaxExpressionDepth = 200;
+constexpr int32_t kMaxRaiseDepth = 64;
+constexpr int32_t kMaxStringSpaceBytes = 64 * 1024 * 1024;
+
+struct Frame::State {
+    State(const Plugin& plugin, const Vocabulary* vocabulary, FrameSettings settings);
+    ~State();
+
+    const Plugin& plugin;
+    const Vocabulary* vocabulary;
+    FrameSettings settings;
+
+    std::unique_ptr<HostRunHeader> run;
+    ServicesRecord services{};
+    ApplicationRecord application{};
+    std::vector<std::unique_ptr<HostImage>> bank;  // handle n at n - 1
+
+    uint32_t backgroundColour = 0;
+    HostImage background;  // the frame window's image
+    HostImage display;
+
+    std::vector<std::unique_ptr<FrameObject>> objects;
+    std::vector<Event> events;
+    std::vector<uint32_t> frameEvents;  // run by the frame pass, in order
+    int32_t frameCounter = 0;
+
+    StringArena arena;
+    std::vector<RoutineCall> routineCalls;
+    std::vector<ExpressionCallRecord> expressionCalls;
+    std::vector<Trigger> triggers;  // innermost last
+    int32_t raiseDepth = 0;
+
+    std::mutex pushMutex;
+    std::vector<Trigger> pushed;      // guarded by pushMutex
+    std::vector<Trigger> delivering;  // the host thread's copy
+    std::thread::id hostThread;
+
+    std::vector<GlobalSlot> globals;
+    std::mt19937 random;
+    std::function<void(std::string_view)> output;
+
+    int32_t protocolFaults = 0;
+    bool tracing = false;
+    std::vector<ServiceCall> trace;
+
+    // ---- helpers used across the engine's files ----
+    FrameObject* Object(ObjectId id) const {
+        return id >= 0 && size_t(id) < objects.size() ? objects[size_t(id)].get() : nullptr;
+    }
+    FrameObject* KanvoByRecord(const void* runData) const;
+    const AceInfo* Info(AceKind kind, int32_t number) const {
+        return vocabulary ? vocabulary->Find(kind, number) : nullptr;
+    }
+    // Records a call when tracing, in the order the calls began; the result
+    // is filled in when the call ends (SetTraceResult with the returned slot).
+    size_t Trace(Service service, void* runData, int32_t a, int32_t b, int32_t result);
+    void SetTraceResult(size_t slot, int32_t result) {
+        if (slot < trace.size()) trace[slot].result = result;
+    }
+    void Fault() { ++protocolFaults; }
+    void UpdateRectangles();
+};
+
+// ---- The engine (evaluate.cpp, engine.cpp) --------------------------------------------
+
+Value Evaluate(Frame::State& state, const Expr& expression, int32_t depth);
+Value CallExpressionRoutine(Frame::State& state, FrameObject& object, ExpressionRoutine routine,
+                            const Expr& node, int32_t depth);
+// Text of a value in string space ("" for an address).
+const char* TextOf(Frame::State& state, const Value& value);
+// A value as a routine argument or an unconverted parameter.
+int32_t RawOf(const Value& value);
+
+int32_t CallRoutine(Frame::State& state, FrameObject& object, ActionRoutine routine,
+                    const Param* params, uint32_t count, int32_t depth);
+ConditionResult EvaluateCondition(Frame::State& state, const Condition& condition,
+                                  const Trigger* trigger, int32_t depth);
+void RunAction(Frame::State& state, const Action& action, int32_t depth);
+void RunEvent(Frame::State& state, const Event& event, const Trigger* trigger, int32_t depth);
+// The events that start with `condition` of the object, run now.
+void RaiseCondition(Frame::State& state, FrameObject& object, int32_t condition);
+
+// ---- Services (services.cpp) --------------------------------------------------------------
+
+void InstallServices(Frame::State& state);
+
+// The frame whose plug-in calls are running on this thread, for the services
+// that are not handed an object record.
+class ActiveFrame {
+public:
+    explicit ActiveFrame(Frame::State* state);
+    ~ActiveFrame();
+    static Frame::State* Current();
+
+private:
+    Frame::State* previous_;
+};
+
+// ---- Drawing (composite.cpp) --------------------------------------------------------------
+
+// Draws `source` onto the 24-bit `target` with its top-left corner at (x, y),
+// inside `clip` (target coordinates, right and bottom exclusive). With
+// `transparent`, pixels of the source's transparent colour are skipped; an
+// alpha plane blends the rest.
+void CompositeImage(HostImage& target, const HostImage& source, int32_t x, int32_t y,
+                    ImageRect clip, bool transparent);
+// Makes `target` hold `source`'s pixels, alpha and transparent colour,
+// reusing its buffers when the sizes match.
+void CopyImage(HostImage& target, const HostImage& source);
+
+}  // namespace host

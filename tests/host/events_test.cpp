@@ -1,0 +1,234 @@
+// The event engine: host conditions, object conditions with comparisons and
+// negation, conditions the object raises, generate event inside an action,
+// and push event from other threads.
+#include <thread>
+#include <vector>
+
+#include "host_test_support.h"
+
+namespace {
+
+using namespace host_test;
+using host::Action;
+using host::CompareOp;
+using host::Condition;
+using host::Event;
+using host::Expr;
+using host::ExprOp;
+using host::Param;
+
+// host value 0 = host value 0 + 1
+Action CountUp(int32_t slot = 0) {
+    return Action::SetGlobal(slot, Expr::Binary(ExprOp::Add, Expr::Global(slot), Expr::Int(1)));
+}
+
+class Events : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame = RuntimeFrame({32, 32, 0});
+        ASSERT_TRUE(frame);
+        host::KanvoSpec spec;
+        spec.name = "Canvas";
+        spec.edit.blankWidth = spec.edit.objectWidth = 8;
+        spec.edit.blankHeight = spec.edit.objectHeight = 8;
+        canvas = frame->AddKanvo(spec);
+        ASSERT_NE(canvas, host::kNoObject);
+        rd = frame->Record(canvas);
+    }
+    void Add(Event event) {
+        std::string error;
+        ASSERT_TRUE(frame->AddEvent(std::move(event), &error)) << error;
+    }
+    int32_t Count(int32_t slot = 0) const { return frame->Global(slot).AsInt(); }
+    // What the object's own routine does to raise its condition.
+    void RaiseAsTheObject(int32_t condition) { frame->runHeader().generateEvent(rd, condition, 0); }
+
+    std::unique_ptr<host::Frame> frame;
+    host::ObjectId canvas = host::kNoObject;
+    void* rd = nullptr;
+};
+
+TEST_F(Events, HostConditionsFollowTheFrameCounter) {
+    Add({{Condition::StartOfFrame()}, {CountUp(0)}});
+    Add({{Condition::Always()}, {CountUp(1)}});
+    Add({{Condition::EveryFrames(Expr::Int(3))}, {CountUp(2)}});
+    Add({{Condition::FrameNumber(CompareOp::GreaterEqual, Expr::Int(7))}, {CountUp(3)}});
+    Add({{Condition::StartOfFrame().Negate()}, {CountUp(4)}});
+    Add({{Condition::EveryFrames(Expr::Int(0))}, {CountUp(5)}});
+    frame->Run(10);
+    EXPECT_EQ(Count(0), 1);
+    EXPECT_EQ(Count(1), 10);
+    EXPECT_EQ(Count(2), 4);  // frames 0, 3, 6, 9
+    EXPECT_EQ(Count(3), 3);  // frames 7, 8, 9
+    EXPECT_EQ(Count(4), 9);
+    EXPECT_EQ(Count(5), 0);
+    EXPECT_EQ(frame->FrameCounter(), 10);
+}
+
+TEST_F(Events, ConditionsOfALineMustAllHoldAndRunInOrder) {
+    // host value 0 = 5; then a line that needs it.
+    Add({{Condition::Always()}, {Action::SetGlobal(0, Expr::Int(5))}});
+    Add({{Condition::Always(),
+          Condition::CompareValues(Expr::Global(0), CompareOp::Equal, Expr::Int(5))},
+         {CountUp(1)}});
+    Add({{Condition::Always(),
+          Condition::CompareValues(Expr::Global(0), CompareOp::Less, Expr::Int(5))},
+         {CountUp(2)}});
+    frame->RunFrame();
+    EXPECT_EQ(Count(1), 1);
+    EXPECT_EQ(Count(2), 0);
+}
+
+TEST_F(Events, ComparisonConditionsAreComparedByTheHost) {
+    // "Current image": the routine returns the current index (0 here); the
+    // comparison is the host's.
+    const struct {
+        CompareOp op;
+        int32_t value;
+        bool negated;
+        bool truth;
+    } cases[] = {
+        {CompareOp::Equal, 0, false, true},       {CompareOp::GreaterEqual, 2, false, false},
+        {CompareOp::GreaterEqual, 2, true, true}, {CompareOp::Less, 1, false, true},
+        {CompareOp::Different, 0, false, false},  {CompareOp::LessEqual, -1, false, false}};
+    for (const auto& c : cases) {
+        host::ConditionResult result = frame->CallCondition(
+            canvas, 9, {Param::Comparison(c.op, Expr::Int(c.value))}, c.negated);
+        EXPECT_EQ(result.routineResult, 0);
+        EXPECT_EQ(result.truth, c.truth) << host::CompareOpText(c.op) << " " << c.value;
+    }
+    // The same through an event line.
+    Add({{Condition::OfObject(canvas, 9, {Param::Comparison(CompareOp::Equal, Expr::Int(0))})},
+         {CountUp(0)}});
+    Add({{Condition::OfObject(canvas, 9,
+                              {Param::Comparison(CompareOp::GreaterEqual, Expr::Int(2))})},
+         {CountUp(1)}});
+    frame->RunFrame();
+    EXPECT_EQ(Count(0), 1);
+    EXPECT_EQ(Count(1), 0);
+}
+
+TEST_F(Events, RaisedConditionsRunOnlyWhenTheObjectRaisesThem) {
+    Add({{Condition::OfObject(canvas, 2)}, {CountUp(0)}});  // "On loading failed"
+    frame->Run(3);
+    EXPECT_EQ(Count(0), 0);
+    RaiseAsTheObject(2);
+    EXPECT_EQ(Count(0), 1);  // before generate event returned
+    RaiseAsTheObject(3);     // another condition: not this line
+    EXPECT_EQ(Count(0), 1);
+}
+
+TEST_F(Events, RaisedLinesRunInsideTheRaisingAction) {
+    // value = 1; the object raises "On loading succeeded"; value = value * 10.
+    Add({{Condition::StartOfFrame()},
+         {Action::SetGlobal(0, Expr::Int(1)), Action::Raise(canvas, 4),
+          Action::SetGlobal(0, Expr::Binary(ExprOp::Multiply, Expr::Global(0), Expr::Int(10)))}});
+    Add({{Condition::OfObject(canvas, 4)},
+         {Action::SetGlobal(0, Expr::Binary(ExprOp::Add, Expr::Global(0), Expr::Int(5)))}});
+    frame->RunFrame();
+    EXPECT_EQ(Count(0), 60);
+}
+
+TEST_F(Events, OnCallbackMatchesTheNameBeingRaisedOnly) {
+    // No callback is being raised: "abc" matches nothing.
+    EXPECT_FALSE(frame->CallCondition(canvas, 8, {Param::String("abc")}).truth);
+    Add({{Condition::OfObject(canvas, 8, {Param::String("abc")})}, {CountUp(0)}});
+    frame->RunFrame();
+    RaiseAsTheObject(8);
+    EXPECT_EQ(Count(0), 0);
+}
+
+TEST_F(Events, RaisingWithoutEndStopsAtADepthLimit) {
+    Add({{Condition::OfObject(canvas, 5)}, {CountUp(0), Action::Raise(canvas, 5)}});
+    RaiseAsTheObject(5);
+    EXPECT_EQ(Count(0), 64);
+    EXPECT_GT(frame->ProtocolFaults(), 0);
+}
+
+TEST_F(Events, PushedEventsArriveAtTheNextFrameOnTheHostThread) {
+    std::vector<std::thread::id> ranOn;
+    frame->SetOutput([&](std::string_view) { ranOn.push_back(std::this_thread::get_id()); });
+    Add({{Condition::OfObject(canvas, 3)}, {CountUp(0), Action::Print(Expr::String("raised"))}});
+    constexpr int kThreads = 4, kPushes = 50;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([this] {
+            for (int i = 0; i < kPushes; ++i) frame->runHeader().pushEvent(rd, 3, 0);
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(Count(0), 0);
+    frame->RunFrame();
+    EXPECT_EQ(Count(0), kThreads * kPushes);
+    ASSERT_EQ(ranOn.size(), size_t(kThreads * kPushes));
+    for (std::thread::id id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
+    frame->RunFrame();
+    EXPECT_EQ(Count(0), kThreads * kPushes);
+}
+
+TEST_F(Events, BadEventsAreRefusedWithAReason) {
+    const struct {
+        Event event;
+        const char* says;
+    } cases[] = {
+        {{{}, {CountUp()}}, "at least one condition"},
+        {{{Condition::OfObject(canvas, 18)}, {}}, "no condition 18"},
+        {{{Condition::OfObject(42, 0)}, {}}, "no object 42"},
+        {{{Condition::OfObject(canvas, 6, {Param::Number(1)})}, {}}, "takes 3 parameters"},
+        {{{Condition::Always(), Condition::OfObject(canvas, 2)}, {}}, "must start its event"},
+        {{{Condition::Always()}, {Action::OfObject(canvas, 138)}}, "no action 138"},
+        {{{Condition::Always()},
+          {Action::Print(Expr::ObjectExpression(canvas, 14, {Expr::Int(1)}))}},
+         "takes 3 parameters, not 1"},
+        {{{Condition::Always()}, {Action::SetGlobal(host::kGlobalSlots, Expr::Int(0))}},
+         "no host value"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(frame->AddEvent(c.event, &error)) << c.says;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    EXPECT_EQ(frame->EventCount(), 0);
+}
+
+TEST_F(Events, ActiveObjectsHaveNoVocabulary) {
+    const uint16_t picture = frame->AddBankImage(*SolidImage(4, 4, 0xFF));
+    host::ActiveSpec spec;
+    spec.name = "Ball";
+    spec.image = picture;
+    const host::ObjectId ball = frame->AddActive(spec);
+    ASSERT_NE(ball, host::kNoObject);
+    std::string error;
+    EXPECT_FALSE(frame->AddEvent({{Condition::OfObject(ball, 0)}, {}}, &error));
+    EXPECT_NE(error.find("Ball"), std::string::npos) << error;
+}
+
+TEST_F(Events, ExpressionsComputeLikeAGameAuthorExpects) {
+    const struct {
+        Expr expression;
+        const char* text;
+    } cases[] = {
+        {Expr::Binary(ExprOp::Add, Expr::Int(2),
+                      Expr::Binary(ExprOp::Multiply, Expr::Int(3), Expr::Int(4))),
+         "14"},
+        {Expr::Binary(ExprOp::Divide, Expr::Int(7), Expr::Int(2)), "3"},
+        {Expr::Binary(ExprOp::Divide, Expr::Float(7), Expr::Int(2)), "3.5"},
+        {Expr::Binary(ExprOp::Divide, Expr::Int(7), Expr::Int(0)), "0"},
+        {Expr::Binary(ExprOp::Modulo, Expr::Int(INT32_MIN), Expr::Int(-1)), "0"},
+        {Expr::Binary(ExprOp::Add, Expr::Int(INT32_MAX), Expr::Int(1)), "-2147483648"},
+        {Expr::Binary(ExprOp::Power, Expr::Int(2), Expr::Int(10)), "1024"},
+        {Expr::Binary(ExprOp::Add, Expr::String("n="), Expr::Int(5)), "n=5"},
+        {Expr::Function(host::HostFunction::RGB, {Expr::Int(255), Expr::Int(0), Expr::Int(16)}),
+         "1048831"},
+        {Expr::Function(host::HostFunction::Int, {Expr::Float(1e30)}), "2147483647"},
+        {Expr::Function(host::HostFunction::Val, {Expr::String(" 12.5abc")}), "12.5"},
+        {Expr::Function(host::HostFunction::Len, {Expr::String("four")}), "4"},
+        {Expr::Function(host::HostFunction::Round, {Expr::Float(-2.5)}), "-3"},
+        {Expr::Unary(ExprOp::Negate, Expr::Int(INT32_MIN)), "-2147483648"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frame->Evaluate(c.expression).AsText(), c.text);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// What the host tests share: the two plug-ins loaded once by file path, the
+// vocabulary the editor plug-in describes, small bank images, and the few
+// places of a Kanvo record that outside code may read.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "host/frame.h"
+#include "host/plugin.h"
+#include "host/vocabulary.h"
+
+namespace host_test {
+
+inline std::string PluginPath(const char* name) {
+    return std::string(KANVO_PLUGIN_DIR) + "/" + name;
+}
+
+struct Plugins {
+    std::unique_ptr<host::Plugin> runtime;
+    std::unique_ptr<host::Plugin> editor;
+    host::Vocabulary vocabulary;  // as the editor plug-in describes it
+};
+
+// Loaded on first use and kept for the whole test program, as a host keeps
+// its extensions.
+inline Plugins& Loaded() {
+    static Plugins plugins = [] {
+        Plugins p;
+        std::string error;
+        p.runtime = host::Plugin::Load(PluginPath("kanvo-runtime.so"), &error);
+        EXPECT_TRUE(p.runtime) << error;
+        p.editor = host::Plugin::Load(PluginPath("kanvo-editor.so"), &error);
+        EXPECT_TRUE(p.editor) << error;
+        if (p.editor) p.vocabulary = host::Vocabulary::Read(*p.editor);
+        return p;
+    }();
+    return plugins;
+}
+
+// A frame of the run-time plug-in, its events described by the editor's
+// vocabulary, as a built game runs.
+inline std::unique_ptr<host::Frame> RuntimeFrame(host::FrameSettings settings = {}) {
+    Plugins& p = Loaded();
+    if (!p.runtime) return nullptr;
+    return std::make_unique<host::Frame>(*p.runtime, &p.vocabulary, settings);
+}
+
+// A solid image.
+inline std::unique_ptr<HostImage> SolidImage(int32_t width, int32_t height, uint32_t colour) {
+    auto image = std::make_unique<HostImage>();
+    image->Create(width, height, HostImage::GetPrototype(24));
+    image->Fill(colour);
+    return image;
+}
+
+// ---- What outside code reads of a Kanvo record ---------------------------------------
+// The two routines at fixed offsets are the contract for outside code.
+using GetImageRoutine = HostImage*(KANVO_STDCALL*)(void* runData, int32_t index);
+using ImageCountRoutine = int32_t(KANVO_STDCALL*)(void* runData);
+
+inline HostImage* ImageOf(void* runData, int32_t index) {
+    GetImageRoutine routine;
+    memcpy(&routine, static_cast<uint8_t*>(runData) + 696, sizeof routine);
+    return routine(runData, index);
+}
+inline int32_t ImageCountOf(void* runData) {
+    ImageCountRoutine routine;
+    memcpy(&routine, static_cast<uint8_t*>(runData) + 700, sizeof routine);
+    return routine(runData);
+}
+
+// Test-only peeks at the first fields after the host header, whose layout is
+// fixed for every build (editing index at 684, its ready flag at 686, current
+// index at 692, last index at 694). A real host never reads these; the tests
+// do so only where no expression shows them yet.
+inline int16_t PeekInt16(void* runData, size_t offset) {
+    int16_t value;
+    memcpy(&value, static_cast<uint8_t*>(runData) + offset, sizeof value);
+    return value;
+}
+inline int16_t EditIndexOf(void* runData) {
+    return PeekInt16(runData, 684);
+}
+inline uint8_t EditReadyOf(void* runData) {
+    return static_cast<uint8_t*>(runData)[686];
+}
+inline int16_t CurrentIndexOf(void* runData) {
+    return PeekInt16(runData, 692);
+}
+inline int16_t LastIndexOf(void* runData) {
+    return PeekInt16(runData, 694);
+}
+
+inline const HostObjectHeader& HeaderOf(void* runData) {
+    return *static_cast<const HostObjectHeader*>(runData);
+}
+
+// Colour at (x, y) of an image, 0x00BBGGRR.
+inline uint32_t PixelAt(const HostImage& image, int32_t x, int32_t y) {
+    return image.GetPixel(x, y);
+}
+
+}  // namespace host_test
