@@ -98,24 +98,22 @@ TEST(CollisionMask, BitsFollowTheTransparentColour) {
     }
 }
 
-// Where there is an alpha plane it alone decides: any alpha above 0 is solid,
-// even on a pixel of the transparent colour.
-TEST(CollisionMask, AlphaPlaneDecidesWhereThereIsOne) {
+// An alpha plane hides what it gives alpha 0; the transparent colour stays
+// hidden whatever its alpha.
+TEST(CollisionMask, AlphaZeroAndTheTransparentColourAreNotSolid) {
     HostImage image;
-    Make(image, 4, 1);
+    Make(image, 6, 1);
     image.SetTransparentColor(kMagenta);
-    image.Fill(kMagenta);
-    image.SetPixel(3, 0, 0x00FF00);
+    const uint32_t colours[6] = {0x00FF00, 0x00FF00, 0x00FF00, kMagenta, kMagenta, 0x00FF00};
+    const uint8_t values[6] = {0, 1, 255, 255, 0, 0};
+    for (int32_t x = 0; x < 6; ++x) image.SetPixel(x, 0, colours[x]);
     ASSERT_TRUE(image.CreateAlpha());
-    const uint8_t values[4] = {0, 1, 255, 0};
     uint8_t* alpha = image.LockAlpha();
-    memcpy(alpha, values, 4);
+    memcpy(alpha, values, 6);
     image.UnlockAlpha();
     const std::vector<uint8_t> mask = BuildMask(image);
-    EXPECT_FALSE(MaskBit(mask, 0, 0));
-    EXPECT_TRUE(MaskBit(mask, 1, 0));
-    EXPECT_TRUE(MaskBit(mask, 2, 0));
-    EXPECT_FALSE(MaskBit(mask, 3, 0)) << "alpha 0 hides a coloured pixel";
+    const bool expected[6] = {false, true, true, false, false, false};
+    for (int32_t x = 0; x < 6; ++x) EXPECT_EQ(MaskBit(mask, x, 0), expected[x]) << x;
 }
 
 TEST(CollisionMask, PlatformKeepsTheTopSolidPixelOfEachColumn) {

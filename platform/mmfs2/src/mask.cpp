@@ -20,29 +20,28 @@ inline void SetBit(uint8_t* row, int32_t x) {
     row[x >> 3] |= uint8_t(0x80 >> (x & 7));
 }
 
-// Solid pixels of one row: alpha above 0 where there is a plane, else every
-// pixel not of the transparent colour.
+// Solid pixels of one row: every pixel not of the transparent colour, except
+// where an alpha plane gives it alpha 0. That is what an object drawn
+// transparently shows, so what collides is what is seen.
 void BuildRow(const HostImage& image, int32_t y, uint8_t* bits) {
     const int32_t width = image.GetWidth();
-    if (image.HasAlpha()) {
-        const uint8_t* alpha = image.AlphaRow(y);
-        for (int32_t x = 0; x < width; ++x) {
-            if (alpha[x] != 0) SetBit(bits, x);
-        }
-        return;
-    }
     const uint32_t transparent = image.GetTransparentColor();
     const uint8_t* pixel = image.Row(y);
     if (image.GetDepth() == 8) {
         for (int32_t x = 0; x < width; ++x) {
             if (pixel[x] != uint8_t(transparent)) SetBit(bits, x);
         }
-        return;
+    } else {
+        const uint8_t tb = uint8_t(transparent >> 16), tg = uint8_t(transparent >> 8),
+                      tr = uint8_t(transparent);
+        for (int32_t x = 0; x < width; ++x, pixel += 3) {
+            if (pixel[0] != tb || pixel[1] != tg || pixel[2] != tr) SetBit(bits, x);
+        }
     }
-    const uint8_t tb = uint8_t(transparent >> 16), tg = uint8_t(transparent >> 8),
-                  tr = uint8_t(transparent);
-    for (int32_t x = 0; x < width; ++x, pixel += 3) {
-        if (pixel[0] != tb || pixel[1] != tg || pixel[2] != tr) SetBit(bits, x);
+    if (!image.HasAlpha()) return;
+    const uint8_t* alpha = image.AlphaRow(y);
+    for (int32_t x = 0; x < width; ++x) {
+        if (alpha[x] == 0) bits[x >> 3] &= uint8_t(~(0x80 >> (x & 7)));
     }
 }
 

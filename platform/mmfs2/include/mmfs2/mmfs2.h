@@ -36,11 +36,12 @@ int32_t GetUpdateRects(uint32_t windowId, ImageRect* rects, int32_t capacity);
 void ClearUpdateRects(uint32_t windowId);
 
 // ---- Collision masks -------------------------------------------------------------
-// A mask tells, one bit per pixel, which pixels of an image are solid: where
-// it has an alpha plane, the pixels with alpha above 0; elsewhere the pixels
-// that are not of its transparent colour. Layout (docs/host-image-library.md):
-// a CollisionMaskHeader, then `height` rows, top row first, `lineBytes` each;
-// in a row, the most significant bit of the first byte is column 0.
+// A mask tells, one bit per pixel, which pixels of an image are solid: the
+// pixels not of its transparent colour, less those an alpha plane gives alpha
+// 0; what the image shows when it is drawn transparently. Layout (written
+// down in docs/host-image-library.md): a CollisionMaskHeader, then `height`
+// rows, top row first, `lineBytes` each; in a row, the most significant bit
+// of the first byte is column 0.
 
 struct CollisionMaskHeader {
     int32_t width;      // pixels

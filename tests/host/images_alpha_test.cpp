@@ -1,0 +1,240 @@
+// The alpha plane and the transparent colour through the host: creating,
+// editing, reading and removing the plane, the transparent colour of the
+// editing image and of the next image created with a size.
+#include "images_support.h"
+
+namespace {
+
+using namespace images_test;
+
+class ImagesAlpha : public ImagesTest {
+protected:
+    // Image 0: 20 × 10, editing and current, black with a white 5 × 5 square
+    // at (2, 3).
+    void SetUp() override {
+        ImagesTest::SetUp();
+        AddImage(20, 10);
+        Act(act::kSetEditingImage, {N(0)});
+        Act(act::kSetCurrentImage, {N(0)});
+        Image(0)->FillRect(2, 3, 5, 5, kWhite);
+        ClearRedraw();
+    }
+    int32_t AlphaAt(int32_t x, int32_t y) { return Exp(exp::kAlphaAt, Ints({x, y})); }
+    // Every position of the plane whose value is `value`.
+    std::vector<std::pair<int32_t, int32_t>> PlaneWith(int32_t value) {
+        std::vector<std::pair<int32_t, int32_t>> where;
+        for (int32_t y = 0; y < 10; ++y) {
+            for (int32_t x = 0; x < 20; ++x) {
+                if (AlphaAt(x, y) == value) where.emplace_back(x, y);
+            }
+        }
+        return where;
+    }
+    static std::vector<std::pair<int32_t, int32_t>> Block(int32_t x1, int32_t y1, int32_t x2,
+                                                          int32_t y2) {
+        std::vector<std::pair<int32_t, int32_t>> where;
+        for (int32_t y = y1; y < y2; ++y) {
+            for (int32_t x = x1; x < x2; ++x) where.emplace_back(x, y);
+        }
+        return where;
+    }
+};
+
+// ---- Without a plane: the transparent colour stands for alpha 0 -------------------------------
+
+TEST_F(ImagesAlpha, AlphaWithoutAPlaneComesFromTheTransparentColour) {
+    EXPECT_FALSE(Cnd(cnd::kHasAlpha).truth);
+    EXPECT_EQ(AlphaAt(0, 0), 0) << "black is the transparent colour";
+    EXPECT_EQ(AlphaAt(3, 4), 255);
+    EXPECT_EQ(Exp(exp::kImgAlphaAt, Ints({0, 3, 4})), 255);
+    Act(act::kSetTransparentColor, {C(kWhite), N(0)});
+    EXPECT_EQ(AlphaAt(0, 0), 255);
+    EXPECT_EQ(AlphaAt(3, 4), 0);
+}
+
+// ---- Creating the plane ------------------------------------------------------------------------
+
+TEST_F(ImagesAlpha, CreateWithKeepMakesEveryOtherColourOpaque) {
+    Act(act::kCreateAlpha, {N(1)});
+    EXPECT_TRUE(Cnd(cnd::kHasAlpha).truth);
+    EXPECT_EQ(PlaneWith(255), Block(2, 3, 7, 8)) << "the white square";
+    EXPECT_EQ(PlaneWith(0).size(), size_t(200 - 25)) << "black keeps the new plane's value";
+    EXPECT_FALSE(Redraw()) << "keeping the transparency asks for no redraw";
+}
+
+TEST_F(ImagesAlpha, CreateWithoutKeepRedrawsOnlyWhenItMadeAPlane) {
+    Act(act::kCreateAlpha, {N(0)});
+    EXPECT_TRUE(Cnd(cnd::kHasAlpha).truth);
+    EXPECT_TRUE(Redraw());
+    Act(act::kClearAlpha, {N(77)});
+    ClearRedraw();
+    Act(act::kCreateAlpha, {N(0)});
+    EXPECT_FALSE(Redraw());
+    EXPECT_EQ(PlaneWith(77).size(), 200u) << "an existing plane is left alone";
+    // Keep on an existing plane marks the non-transparent pixels only.
+    Act(act::kCreateAlpha, {N(1)});
+    EXPECT_EQ(PlaneWith(255), Block(2, 3, 7, 8));
+    EXPECT_EQ(PlaneWith(77).size(), size_t(200 - 25));
+}
+
+// ---- Editing the plane
+// ----------------------------------------------------------------------------
+
+TEST_F(ImagesAlpha, SetClearRectangleOnThePlane) {
+    Act(act::kCreateAlpha, {N(0)});
+    Act(act::kClearAlpha, {N(10)});
+    EXPECT_EQ(PlaneWith(10).size(), 200u);
+    Act(act::kSetAlpha, {N(4), N(5), N(200)});
+    EXPECT_EQ(AlphaAt(4, 5), 200);
+    Act(act::kSetAlpha, {N(4), N(6), N(300)});
+    EXPECT_EQ(AlphaAt(4, 6), 300 & 0xFF) << "the plane keeps the low byte";
+    Act(act::kSetAlpha, {N(4), N(7), N(-1)});
+    EXPECT_EQ(AlphaAt(4, 7), 255);
+    Act(act::kClearAlpha, {N(0)});
+    // Corners in any order; the larger corner's column and row stay outside.
+    Act(act::kAlphaRectangle, {N(10), N(10), N(5), N(5), N(99)});
+    EXPECT_EQ(PlaneWith(99), Block(5, 5, 10, 10));
+    Act(act::kAlphaRectangle, {N(1), N(1), N(1), N(8), N(50)});
+    EXPECT_TRUE(PlaneWith(50).empty()) << "zero width";
+    EXPECT_TRUE(Redraw());
+}
+
+TEST_F(ImagesAlpha, RectangleCornersFarOutsideAreClipped) {
+    Act(act::kCreateAlpha, {N(0)});
+    Act(act::kAlphaRectangle, {N(INT32_MIN), N(INT32_MIN), N(INT32_MAX), N(INT32_MAX), N(42)});
+    EXPECT_EQ(PlaneWith(42).size(), 200u);
+    Act(act::kClearAlpha, {N(0)});
+    Act(act::kAlphaRectangle, {N(INT32_MAX), N(3), N(18), N(INT32_MIN), N(42)});
+    EXPECT_EQ(PlaneWith(42), Block(18, 0, 20, 3));
+    for (int32_t v : HostileInts()) {
+        Act(act::kSetAlpha, {N(v), N(Flip(v)), N(7)});
+        Act(act::kAlphaRectangle, {N(v), N(v), N(Flip(v)), N(v / 2), N(7)});
+    }
+    EXPECT_EQ(frame->ProtocolFaults(), 0);
+}
+
+TEST_F(ImagesAlpha, ActionsNeedingAPlaneDoNothingWithoutOne) {
+    Act(act::kSetAlpha, {N(1), N(1), N(9)});
+    Act(act::kClearAlpha, {N(9)});
+    Act(act::kAlphaRectangle, {N(0), N(0), N(5), N(5), N(9)});
+    Act(act::kAlphaLine, {N(0), N(0), N(5), N(5), N(9)});
+    Act(act::kRemoveAlpha);
+    EXPECT_FALSE(Cnd(cnd::kHasAlpha).truth);
+    EXPECT_FALSE(Redraw());
+    EXPECT_EQ(AlphaAt(1, 1), 0);
+}
+
+// Whether the host library's line rasteriser has arrived: it draws a
+// one-pixel line on an 8-bit image.
+bool LibraryDrawsLines() {
+    HostImage probe;
+    probe.Create(4, 1, HostImage::GetPrototype(8));
+    probe.Line(0, 0, 3, 0, 1, 0x010101);
+    return probe.GetPixelValue(1, 0) == 1;
+}
+
+TEST_F(ImagesAlpha, LineOnThePlaneIsOnePixelThick) {
+    if (!LibraryDrawsLines()) GTEST_SKIP() << "the host library draws no lines yet";
+    Act(act::kCreateAlpha, {N(0)});
+    // Along a row: one pixel per column from the start, the low byte as value,
+    // nothing off the row (whether the end pixel is drawn is the library's rule).
+    Act(act::kAlphaLine, {N(2), N(1), N(12), N(1), N(0x1C8)});
+    const auto row = PlaneWith(0xC8);
+    ASSERT_GE(row.size(), 10u);
+    ASSERT_LE(row.size(), 11u);
+    for (size_t i = 0; i < row.size(); ++i) EXPECT_EQ(row[i], std::make_pair(int32_t(2 + i), 1));
+    EXPECT_EQ(PlaneWith(0).size(), 200u - row.size());
+    // A diagonal: exactly the pixels (i, i).
+    Act(act::kClearAlpha, {N(0)});
+    Act(act::kAlphaLine, {N(0), N(0), N(9), N(9), N(255)});
+    const auto diagonal = PlaneWith(255);
+    ASSERT_GE(diagonal.size(), 9u);
+    ASSERT_LE(diagonal.size(), 10u);
+    for (size_t i = 0; i < diagonal.size(); ++i) {
+        EXPECT_EQ(diagonal[i], std::make_pair(int32_t(i), int32_t(i)));
+    }
+    EXPECT_TRUE(Redraw());
+}
+
+// ---- Removing the plane ------------------------------------------------------------------------
+
+TEST_F(ImagesAlpha, RemoveKeepsColoursAndTheTransparentColour) {
+    Act(act::kSetTransparentColor, {C(kWhite), N(0)});
+    Act(act::kCreateAlpha, {N(0)});
+    Act(act::kClearAlpha, {N(5)});
+    ClearRedraw();
+    Act(act::kRemoveAlpha);
+    EXPECT_FALSE(Cnd(cnd::kHasAlpha).truth);
+    EXPECT_TRUE(Redraw());
+    EXPECT_EQ(Exp(exp::kTranspColor), int32_t(kWhite));
+    EXPECT_EQ(Exp(exp::kRGBAt, Ints({3, 4})), int32_t(kWhite));
+    EXPECT_EQ(Exp(exp::kRGBAt, Ints({0, 0})), int32_t(kBlack));
+    EXPECT_EQ(Exp(exp::kWidth), 20);
+    EXPECT_EQ(AlphaAt(3, 4), 0) << "back to the transparent colour's rule";
+}
+
+TEST_F(ImagesAlpha, ImgAlphaAtReadsAnyImageOfTheList) {
+    AddImage(4, 4);
+    Image(1)->CreateAlpha();
+    HostImage* plane = Image(1)->GetAlphaImage();
+    plane->SetPixel(1, 2, 123);
+    Image(1)->ReleaseAlphaImage(plane);
+    EXPECT_EQ(Exp(exp::kImgAlphaAt, Ints({1, 1, 2})), 123);
+    EXPECT_EQ(Exp(exp::kImgAlphaAt, Ints({1, 0, 0})), 0);
+    for (int32_t index : {2, -1, INT32_MAX, INT32_MIN}) {
+        EXPECT_EQ(Exp(exp::kImgAlphaAt, Ints({index, 1, 2})), 0) << index;
+    }
+    EXPECT_EQ(AlphaAt(3, 4), 255) << "the editing image has no plane";
+}
+
+// ---- The transparent colour ---------------------------------------------------------------------
+
+TEST_F(ImagesAlpha, SetTransparentColourWithAndWithoutReplacing) {
+    Act(act::kSetTransparentColor, {C(kRed), N(0)});
+    EXPECT_EQ(Exp(exp::kTranspColor), int32_t(kRed));
+    EXPECT_EQ(Exp(exp::kRGBAt, Ints({0, 0})), int32_t(kBlack));
+    EXPECT_TRUE(Redraw());
+    // Replacing turns the pixels of the old transparent colour into the new.
+    Act(act::kSetTransparentColor, {C(kBlack), N(0)});
+    Act(act::kSetTransparentColor, {C(kGreen), N(1)});
+    EXPECT_EQ(Exp(exp::kRGBAt, Ints({0, 0})), int32_t(kGreen));
+    EXPECT_EQ(Exp(exp::kRGBAt, Ints({3, 4})), int32_t(kWhite));
+    EXPECT_EQ(Exp(exp::kTranspColor), int32_t(kGreen));
+    // The top byte is no part of it.
+    Act(act::kSetTransparentColor, {C(0xFF00FF00), N(0)});
+    EXPECT_EQ(Exp(exp::kTranspColor), int32_t(kGreen));
+}
+
+TEST_F(ImagesAlpha, TransparentColourWaitsForTheNextImageWithASize) {
+    Act(act::kDeleteAll);
+    Act(act::kSetTransparentColor, {C(kMagenta), N(1)});
+    AddImage(0, 0);  // no size: the colour keeps waiting
+    AddImage(4, 4);
+    AddImage(4, 4);
+    EXPECT_EQ(Exp(exp::kImgRGBAt, Ints({1, 2, 2})), int32_t(kMagenta));
+    EXPECT_EQ(Image(1)->GetTransparentColor(), kMagenta);
+    EXPECT_EQ(Exp(exp::kImgRGBAt, Ints({2, 2, 2})), int32_t(kBlack));
+    EXPECT_EQ(Image(2)->GetTransparentColor(), kBlack);
+    // Insert takes it too.
+    Act(act::kSetTransparentColor, {C(kBlue), N(0)});
+    Act(act::kInsertImage, {N(0), N(3), N(3)});
+    EXPECT_EQ(Exp(exp::kImgRGBAt, Ints({0, 1, 1})), int32_t(kBlue));
+    EXPECT_EQ(Image(0)->GetTransparentColor(), kBlue);
+}
+
+TEST_F(ImagesAlpha, TransparentColourOnAUsableImageEndsTheWait) {
+    Act(act::kSetTransparentColor, {C(kMagenta), N(0)});
+    AddImage(4, 4);
+    EXPECT_EQ(Exp(exp::kImgRGBAt, Ints({1, 0, 0})), int32_t(kBlack));
+    EXPECT_EQ(Image(1)->GetTransparentColor(), kBlack);
+}
+
+TEST_F(ImagesAlpha, TransparentColourWaitsThroughAnImageTooLargeToCreate) {
+    Act(act::kDeleteAll);
+    Act(act::kSetTransparentColor, {C(kRed), N(0)});
+    AddImage(100000, 100000);
+    AddImage(2, 2);
+    EXPECT_EQ(Exp(exp::kImgRGBAt, Ints({1, 0, 0})), int32_t(kRed));
+}
+
+}  // namespace
