@@ -124,15 +124,6 @@ TEST_F(ImagesAlpha, ActionsNeedingAPlaneDoNothingWithoutOne) {
     EXPECT_EQ(AlphaAt(1, 1), 0);
 }
 
-// Whether the host library's line rasteriser has arrived: it draws a
-// one-pixel line on an 8-bit image.
-bool LibraryDrawsLines() {
-    HostImage probe;
-    probe.Create(4, 1, HostImage::GetPrototype(8));
-    probe.Line(0, 0, 3, 0, 1, 0x010101);
-    return probe.GetPixelValue(1, 0) == 1;
-}
-
 TEST_F(ImagesAlpha, LineOnThePlaneIsOnePixelThick) {
     if (!LibraryDrawsLines()) GTEST_SKIP() << "the host library draws no lines yet";
     Act(act::kCreateAlpha, {N(0)});

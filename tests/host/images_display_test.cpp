@@ -319,4 +319,41 @@ TEST(ImagesDisplayFrame, TransparentObjectsOverABackground) {
     EXPECT_NEAR(int32_t(half & 0xFF), (int32_t(under & 0xFF) * 170) / 255, 1);
 }
 
+// Lines drawn on an invisible object's alpha plane are all that shows of it.
+TEST(ImagesDisplayFrame, LinesOnTheAlphaPlaneShow) {
+    if (!LibraryDrawsLines()) GTEST_SKIP() << "the host library draws no lines yet";
+    auto frame = host_test::RuntimeFrame({64, 64, kWhite});
+    ASSERT_TRUE(frame);
+    host::KanvoSpec spec;
+    spec.name = "Lines";
+    spec.x = spec.y = 12;
+    spec.edit.blankWidth = spec.edit.objectWidth = 40;
+    spec.edit.blankHeight = spec.edit.objectHeight = 40;
+    const ObjectId id = frame->AddKanvo(spec);
+    auto act = [&](int32_t number, std::vector<Param> params) {
+        frame->CallAction(id, number, params);
+    };
+    act(act::kClear, {C(kBlue)});
+    act(act::kCreateAlpha, {N(0)});
+    act(act::kClearAlpha, {N(0)});
+    act(act::kAlphaLine, {N(0), N(0), N(39), N(39), N(255)});
+    act(act::kAlphaLine, {N(0), N(39), N(39), N(0), N(255)});
+    act(act::kAlphaLine, {N(0), N(20), N(39), N(20), N(128)});
+    frame->RunFrame();
+    const HostImage& display = frame->Display();
+    const std::filesystem::path out =
+        std::filesystem::path(KANVO_PLUGIN_DIR).parent_path() / "test-output";
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(host::WritePng(display, (out / "images_alpha_lines.png").string()));
+    auto at = [&](int32_t x, int32_t y) { return host_test::PixelAt(display, x, y); };
+    EXPECT_EQ(at(12 + 10, 12 + 10), kBlue);
+    EXPECT_EQ(at(12 + 10, 12 + 29), kBlue);
+    EXPECT_EQ(at(12 + 11, 12 + 10), kWhite) << "one pixel thick";
+    EXPECT_EQ(at(12 + 10, 12 + 9), kWhite);
+    const uint32_t half = at(12 + 5, 12 + 20);
+    EXPECT_NEAR(int32_t(half >> 16), 255, 1) << "blue stays";
+    EXPECT_NEAR(int32_t(half & 0xFF), 127, 1) << "red halves";
+    EXPECT_EQ(at(12 + 5, 12 + 21), kWhite);
+}
+
 }  // namespace

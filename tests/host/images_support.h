@@ -48,6 +48,15 @@ inline const std::vector<int32_t>& HostileInts() {
     return values;
 }
 
+// Whether the host library's line rasteriser has arrived: it draws a
+// one-pixel line on an 8-bit image.
+inline bool LibraryDrawsLines() {
+    HostImage probe;
+    probe.Create(4, 1, HostImage::GetPrototype(8));
+    probe.Line(0, 0, 3, 0, 1, 0x010101);
+    return probe.GetPixelValue(1, 0) == 1;
+}
+
 // -v without overflow: INT32_MIN stays itself.
 inline int32_t Flip(int32_t value) {
     return int32_t(0u - uint32_t(value));
