@@ -276,7 +276,7 @@ TEST_F(DrawPoints, HugeCountsAppendNothing) {
 
 TEST_F(DrawPoints, MillionPointPolygon) {
     Act(kAddRegularPolygon, {Flt(20), Num(999999)});
-    DrawPolygonAt(32, 24);
+    DrawPolygonAt(32, 24, kRed, 0);
     if (LibraryDrawsShapes()) {
         EXPECT_TRUE(Filled(32, 24));
         EXPECT_FALSE(Filled(2, 2));
