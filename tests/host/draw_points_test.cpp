@@ -1,5 +1,5 @@
 // The polygon point list through the host: what each action reads and in
-// which mode, and the polygons A30 draws from the list.
+// which mode, and the polygons drawn from the list.
 #include <cmath>
 #include <limits>
 #include <string>
