@@ -1,0 +1,172 @@
+// The `kanvo` command: runs event scripts in the host stand-in and writes what
+// the frame shows; lists the vocabulary the plug-in registers.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "host/png_io.h"
+#include "kvs/script.h"
+
+namespace {
+
+constexpr int kExitScript = 1;  // the script is malformed
+constexpr int kExitUsage = 2;   // the command line is
+constexpr int kExitSystem = 3;  // a plug-in or an output file failed
+
+const char kUsage[] =
+    "usage: kanvo run SCRIPT [--frames N] [--out FILE.png] [--out-dir DIR] [--plugins DIR]\n"
+    "       kanvo vocabulary [--plugins DIR]\n"
+    "\n"
+    "run         runs SCRIPT (a .kvs event script) and writes the frame display after\n"
+    "            the last frame to FILE.png, or every frame into DIR\n"
+    "vocabulary  lists every condition, action and expression with its number,\n"
+    "            display text and parameters\n"
+    "--frames N  frames to run instead of the number the script gives\n"
+    "--plugins   the folder of kanvo-runtime.so and kanvo-editor.so (default: beside\n"
+    "            this program)\n";
+
+std::string ProgramDir() {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : self.parent_path().string();
+}
+
+struct Options {
+    std::string command;
+    std::string script;
+    int32_t frames = -1;
+    std::string out;
+    std::string outDir;
+    std::string plugins = ProgramDir();
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    if (argc < 2) return false;
+    options.command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--frames") {
+            std::string text;
+            if (!value(text)) return false;
+            char* end = nullptr;
+            const long frames = strtol(text.c_str(), &end, 10);
+            if (!end || *end || frames < 0 || frames > 10000000) return false;
+            options.frames = int32_t(frames);
+        } else if (arg == "--out") {
+            if (!value(options.out)) return false;
+        } else if (arg == "--out-dir") {
+            if (!value(options.outDir)) return false;
+        } else if (arg == "--plugins") {
+            if (!value(options.plugins)) return false;
+        } else if (!arg.empty() && arg[0] != '-' && options.script.empty()) {
+            options.script = arg;
+        } else {
+            return false;
+        }
+    }
+    if (options.command == "run") return !options.script.empty();
+    return options.command == "vocabulary" && options.script.empty();
+}
+
+struct Loaded {
+    std::unique_ptr<host::Plugin> runtime;
+    std::unique_ptr<host::Plugin> editor;
+    host::Vocabulary vocabulary;
+};
+
+bool LoadPlugins(const std::string& dir, Loaded& loaded) {
+    std::string error;
+    loaded.runtime = host::Plugin::Load(dir + "/kanvo-runtime.so", &error);
+    if (!loaded.runtime) {
+        fprintf(stderr, "kanvo: %s\n", error.c_str());
+        return false;
+    }
+    // The vocabulary a built game carries comes from the editor plug-in.
+    loaded.editor = host::Plugin::Load(dir + "/kanvo-editor.so", &error);
+    if (!loaded.editor) {
+        fprintf(stderr, "kanvo: %s\n", error.c_str());
+        return false;
+    }
+    loaded.vocabulary = host::Vocabulary::Read(*loaded.editor);
+    return true;
+}
+
+bool WriteFrame(const host::Frame& frame, const std::string& path) {
+    std::string error;
+    if (host::WritePng(frame.Display(), path, &error)) return true;
+    fprintf(stderr, "kanvo: %s\n", error.c_str());
+    return false;
+}
+
+int Run(const Options& options) {
+    Loaded loaded;
+    if (!LoadPlugins(options.plugins, loaded)) return kExitSystem;
+    kvs::ScriptSource source;
+    kvs::Diagnostic diagnostic;
+    if (!kvs::ReadScriptFile(options.script, source, diagnostic)) {
+        fprintf(stderr, "kanvo: %s: %s\n", options.script.c_str(), diagnostic.message.c_str());
+        return kExitScript;
+    }
+    std::unique_ptr<kvs::Script> script =
+        kvs::Script::Compile(source, *loaded.runtime, loaded.vocabulary, diagnostic);
+    if (!script) {
+        fprintf(stderr, "%s\n", diagnostic.Format().c_str());
+        return kExitScript;
+    }
+    if (!options.outDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.outDir, error);
+        if (error) {
+            fprintf(stderr, "kanvo: cannot make %s: %s\n", options.outDir.c_str(),
+                    error.message().c_str());
+            return kExitSystem;
+        }
+    }
+    host::Frame& frame = script->frame();
+    const int32_t frames = options.frames >= 0 ? options.frames : script->frames();
+    const bool progress = isatty(STDERR_FILENO) && frames >= 10;
+    for (int32_t i = 0; i < frames; ++i) {
+        frame.RunFrame();
+        fflush(stdout);
+        if (!options.outDir.empty()) {
+            char name[32];
+            snprintf(name, sizeof name, "frame_%05d.png", int(i));
+            if (!WriteFrame(frame, options.outDir + "/" + name)) return kExitSystem;
+        }
+        if (progress && (i % 5 == 0 || i + 1 == frames)) {
+            fprintf(stderr, "\rframe %d/%d", int(i + 1), int(frames));
+        }
+    }
+    if (progress) fputc('\n', stderr);
+    if (!options.out.empty() && !WriteFrame(frame, options.out)) return kExitSystem;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!ParseOptions(argc, argv, options)) {
+        fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    if (options.command == "vocabulary") {
+        Loaded loaded;
+        if (!LoadPlugins(options.plugins, loaded)) return kExitSystem;
+        fputs(kvs::VocabularyListing(loaded.vocabulary).c_str(), stdout);
+        return 0;
+    }
+    return Run(options);
+}

@@ -1,0 +1,38 @@
+// The tokens of one script line. A line is read on its own: the language has
+// no construct that spans lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvs {
+
+enum class TokenKind { End, Number, String, Name, Symbol, Error };
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    std::string_view text;  // the source text of the token
+    size_t offset = 0;      // in the line
+    // Number: integer or float value.
+    bool isFloat = false;
+    int64_t integer = 0;
+    double real = 0;
+    // String: the text with escapes resolved. Error: what went wrong.
+    std::string value;
+};
+
+// Splits `line` into tokens; the last is End, or Error at the first bad
+// character. A '#' outside a string starts a comment only when asked, since
+// '#' also names entries by number.
+std::vector<Token> Tokenize(std::string_view line);
+
+// `line` without its comment (from a '#' that starts a word outside strings
+// and is not followed by a digit) and without trailing blanks.
+std::string_view StripComment(std::string_view line);
+
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+}  // namespace kvs

@@ -1,0 +1,206 @@
+// Scripts run through the `kanvo` command, checked on what they print and on
+// the pixels of the frame they render. Each script states what it expects
+// in comments:
+//   # expect output: TEXT            one line of standard output, in order
+//   # expect pixel X, Y = RGB(r, g, b)
+//   # expect error: LINE:COLUMN: TEXT  the diagnostic (the run must fail)
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "host/png_io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Expectations {
+    std::vector<std::string> output;
+    struct Pixel {
+        int32_t x, y;
+        uint32_t colour;
+    };
+    std::vector<Pixel> pixels;
+    std::string error;
+};
+
+Expectations ReadExpectations(const fs::path& script) {
+    Expectations e;
+    std::ifstream in(script);
+    std::string line;
+    const std::regex pixel(R"(# expect pixel (\d+), (\d+) = RGB\((\d+), (\d+), (\d+)\))");
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (line.rfind("# expect output: ", 0) == 0) {
+            e.output.push_back(line.substr(17));
+        } else if (line.rfind("# expect error: ", 0) == 0) {
+            e.error = line.substr(16);
+        } else if (std::regex_match(line, m, pixel)) {
+            const uint32_t r = std::stoul(m[3]), g = std::stoul(m[4]), b = std::stoul(m[5]);
+            e.pixels.push_back({std::stoi(m[1]), std::stoi(m[2]), r | g << 8 | b << 16});
+        }
+    }
+    return e;
+}
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the command from the script's folder, as a user would.
+Result RunCommand(const fs::path& script, const std::string& extra) {
+    // ctest runs tests side by side: each process has files of its own.
+    const fs::path temp = fs::temp_directory_path() /
+                          ("kvs_" + script.stem().string() + "_" + std::to_string(getpid()));
+    const std::string command = "cd '" + script.parent_path().string() + "' && '" + KANVO_COMMAND +
+                                "' run '" + script.filename().string() + "' " + extra + " >'" +
+                                temp.string() + ".out' 2>'" + temp.string() + ".err'";
+    Result result;
+    const int status = std::system(command.c_str());
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = Slurp(temp.string() + ".out");
+    result.err = Slurp(temp.string() + ".err");
+    fs::remove(temp.string() + ".out");
+    fs::remove(temp.string() + ".err");
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::vector<fs::path> Scripts(const char* folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(KANVO_SCRIPTS_DIR) / folder)) {
+        if (entry.path().extension() == ".kvs") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string NameOf(const ::testing::TestParamInfo<fs::path>& info) {
+    std::string name = info.param.stem().string();
+    for (char& c : name) {
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+class GoodScript : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(GoodScript, PrintsAndRendersWhatItExpects) {
+    const Expectations expected = ReadExpectations(GetParam());
+    ASSERT_TRUE(!expected.output.empty() || !expected.pixels.empty()) << "nothing expected";
+    const fs::path png = fs::temp_directory_path() / (GetParam().stem().string() + "_" +
+                                                      std::to_string(getpid()) + "_frame.png");
+    Result result = RunCommand(GetParam(), "--out '" + png.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Lines(result.out), expected.output);
+    HostImage frame;
+    std::string error;
+    ASSERT_TRUE(host::ReadPng(png.string(), frame, &error)) << error;
+    for (const auto& p : expected.pixels) {
+        EXPECT_EQ(frame.GetPixel(p.x, p.y), p.colour) << "pixel " << p.x << ", " << p.y;
+    }
+    fs::remove(png);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoodScript, ::testing::ValuesIn(Scripts("cases")), NameOf);
+
+class BadScript : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(BadScript, FailsWithItsDiagnostic) {
+    const Expectations expected = ReadExpectations(GetParam());
+    ASSERT_FALSE(expected.error.empty());
+    Result result = RunCommand(GetParam(), "");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    // "file:line:column: error: message"
+    const std::string location = expected.error.substr(0, expected.error.find(' '));
+    const std::string message = expected.error.substr(location.size() + 1);
+    EXPECT_EQ(result.err.rfind(GetParam().filename().string() + ":" + location + " error: ", 0), 0u)
+        << result.err;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, BadScript, ::testing::ValuesIn(Scripts("errors")), NameOf);
+
+TEST(Command, WritesEveryFrameIntoADirectory) {
+    const fs::path dir = fs::temp_directory_path() / ("kvs_frames_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    Result result = RunCommand(fs::path(KANVO_SCRIPTS_DIR) / "cases" / "events.kvs",
+                               "--frames 3 --out-dir '" + dir.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::exists(dir / "frame_00000.png"));
+    EXPECT_TRUE(fs::exists(dir / "frame_00002.png"));
+    EXPECT_FALSE(fs::exists(dir / "frame_00003.png"));
+    // Three frames: the last line, printed at frame 5, never came.
+    EXPECT_EQ(Lines(result.out), std::vector<std::string>{"start"});
+    fs::remove_all(dir);
+}
+
+TEST(Command, RefusesABadCommandLine) {
+    for (const char* args : {"", "run", "run a.kvs --frames -3", "fly", "run a.kvs --bogus"}) {
+        const std::string command =
+            std::string("'") + KANVO_COMMAND + "' " + args + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << args;
+    }
+}
+
+TEST(Command, ListsTheVocabulary) {
+    const std::string command = std::string("'") + KANVO_COMMAND + "' vocabulary";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_NE(text.find("Conditions (18)"), std::string::npos);
+    EXPECT_NE(text.find("Actions (138)"), std::string::npos);
+    EXPECT_NE(text.find("Expressions (56)"), std::string::npos);
+    EXPECT_NE(text.find("A121  Copy image %0 from image %2 of Kanvo %1"), std::string::npos);
+    EXPECT_NE(text.find("E14   ImgRGBAt(Image, X, Y)  -> integer"), std::string::npos);
+    EXPECT_NE(text.find("E40   FillData$(Index)  -> string"), std::string::npos);
+    EXPECT_NE(text.find("%2 comparison \"Red value\""), std::string::npos);
+}
+
+TEST(Command, RendersTheDemo) {
+    const fs::path demo = fs::path(KANVO_EXAMPLES_DIR) / "demo.kvs";
+    const fs::path png =
+        fs::temp_directory_path() / ("kvs_demo_" + std::to_string(getpid()) + ".png");
+    Result result = RunCommand(demo, "--out '" + png.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    HostImage frame;
+    ASSERT_TRUE(host::ReadPng(png.string(), frame));
+    EXPECT_EQ(frame.GetWidth(), 400);
+    EXPECT_EQ(frame.GetHeight(), 300);
+    EXPECT_EQ(Lines(result.out), std::vector<std::string>{"stars: 20, dots: 48, ball at 342, 204"});
+    EXPECT_EQ(frame.GetPixel(5, 5), 0x3C1410u);                // the sky, RGB(16, 20, 60)
+    EXPECT_EQ(frame.GetPixel(302, 18), 0x3C1410u);             // the badge's corner, keyed out
+    EXPECT_EQ(frame.GetPixel(342, 204), 0x28C8FAu);            // the ball at its hot spot
+    EXPECT_NE(frame.GetPixel(342 - 16, 204 - 16), 0xFF00FFu);  // its magenta corner keyed out
+    fs::remove(png);
+}
+
+}  // namespace

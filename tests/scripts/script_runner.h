@@ -1,0 +1,14 @@
+// One script compiled and run in-process, as the fuzz target and the
+// malformed-script corpus use it: whatever the bytes, it must come back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace script_test {
+
+// Compiles `size` bytes as a script and, when they compile and the frame is
+// small, runs one frame. True when the script compiled.
+bool CompileAndRunOnce(const uint8_t* data, size_t size);
+
+}  // namespace script_test
