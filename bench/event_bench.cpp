@@ -1,0 +1,186 @@
+// The event engine's cost per event line, for later per-pixel callback work
+// to be measured against. The line is one condition, one action and a nested
+// expression of the same object:
+//
+//   when Canvas: (5, 7) is inside image
+//       Canvas: Set pixel at (5, 7) to Canvas.RGBAt(Canvas.Width() - 1, 2)
+//
+// Kanvo: the frame runs 1000 such lines, compiled once; the time per line
+// includes the engine's dispatch, the parameter services and the three
+// routines. Peer: the same routines called straight through the jump
+// tables with services that hand back fixed values, the least any host must
+// do for that line. Allocations during the timed loop are counted (every
+// operator new of the process) and reported per line: the steady state makes
+// none.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "host/frame.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+std::atomic<int64_t> allocations{0};
+
+}  // namespace
+
+// Replacements of the global forms: malloc underneath, so each delete frees
+// what a new gave. Kept out of line so the compiler pairs them as such.
+__attribute__((noinline)) void* operator new(size_t bytes) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(bytes ? bytes : 1)) return block;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* block) noexcept {
+    std::free(block);
+}
+__attribute__((noinline)) void operator delete(void* block, size_t) noexcept {
+    std::free(block);
+}
+
+namespace {
+
+using host::AceKind;
+using host::Expr;
+using host::ExprOp;
+using host::Param;
+
+constexpr int32_t kLines = 1000;
+constexpr int32_t kConditionInside = 16, kActionSetPixel = 2, kExpressionRGBAt = 3,
+                  kExpressionWidth = 4;
+
+struct Bench {
+    std::unique_ptr<host::Plugin> runtime, editor;
+    host::Vocabulary vocabulary;
+    std::unique_ptr<host::Frame> frame;
+    host::ObjectId canvas = host::kNoObject;
+
+    explicit Bench(int32_t lines) {
+        runtime = host::Plugin::Load(std::string(KANVO_PLUGIN_DIR) + "/kanvo-runtime.so");
+        editor = host::Plugin::Load(std::string(KANVO_PLUGIN_DIR) + "/kanvo-editor.so");
+        if (!runtime || !editor) return;
+        vocabulary = host::Vocabulary::Read(*editor);
+        frame = std::make_unique<host::Frame>(*runtime, &vocabulary, host::FrameSettings{64, 64});
+        host::KanvoSpec spec;
+        spec.name = "Canvas";
+        spec.edit.blankWidth = spec.edit.objectWidth = 32;
+        spec.edit.blankHeight = spec.edit.objectHeight = 32;
+        canvas = frame->AddKanvo(spec);
+        for (int32_t i = 0; i < lines; ++i) frame->AddEvent(Line());
+    }
+
+    host::Event Line() const {
+        const Expr width = Expr::ObjectExpression(canvas, kExpressionWidth, {});
+        const Expr colour = Expr::ObjectExpression(
+            canvas, kExpressionRGBAt,
+            {Expr::Binary(ExprOp::Subtract, width, Expr::Int(1)), Expr::Int(2)});
+        return {
+            {host::Condition::OfObject(canvas, kConditionInside,
+                                       {Param::Number(5), Param::Number(7)})},
+            {host::Action::OfObject(canvas, kActionSetPixel,
+                                    {Param::Number(5), Param::Number(7), Param::Colour(colour)})}};
+    }
+};
+
+void KanvoEventLine(benchmark::State& state) {
+    Bench bench(kLines);
+    if (!bench.frame) {
+        state.SkipWithError("the plug-ins did not load");
+        return;
+    }
+    bench.frame->RunFrame();  // warm: string space and call stacks at their size
+    const int64_t before = allocations.load();
+    for (auto _ : state) bench.frame->RunFrame();
+    const double lines = double(state.iterations()) * kLines;
+    state.counters["allocs/line"] = double(allocations.load() - before) / lines;
+    state.SetItemsProcessed(int64_t(lines));
+}
+
+// ---- The peer: the same routines, services answering from fixed values ----------
+
+struct PeerState {
+    void* runData;
+    ConditionRoutine inside;
+    ActionRoutine setPixel;
+    ExpressionRoutine rgbAt, width;
+    int32_t params[3];
+    int32_t nextParam;
+    int32_t nextArg;
+};
+PeerState peer;
+
+int32_t KANVO_STDCALL PeerGetParameter(void*, int32_t, int32_t) {
+    return peer.params[peer.nextParam++];
+}
+// RGBAt(Width() - 1, 2): the first argument runs Width() as a host would.
+int32_t KANVO_STDCALL PeerFirstParameter(void* rd, int32_t, int32_t) {
+    peer.nextArg = 1;
+    return peer.width(rd, 2) - 1;
+}
+int32_t KANVO_STDCALL PeerNextParameter(void*, int32_t, int32_t) {
+    return peer.nextArg++ == 1 ? 2 : 0;
+}
+
+void PeerDirectCalls(benchmark::State& state) {
+    Bench bench(0);
+    if (!bench.frame) {
+        state.SkipWithError("the plug-ins did not load");
+        return;
+    }
+    auto* header = static_cast<HostObjectHeader*>(bench.frame->Record(bench.canvas));
+    // The object's record sees a run header whose services are the peer's.
+    RunHeader peerRun = *header->runHeader;
+    peerRun.getParameter = PeerGetParameter;
+    peerRun.firstExpressionParameter = PeerFirstParameter;
+    peerRun.nextExpressionParameter = PeerNextParameter;
+    RunHeader* ownRun = header->runHeader;
+    header->runHeader = &peerRun;
+    const host::Plugin& p = *bench.runtime;
+    peer.runData = header;
+    peer.inside =
+        reinterpret_cast<ConditionRoutine>(p.JumpTableEntry(AceKind::Condition, kConditionInside));
+    peer.setPixel =
+        reinterpret_cast<ActionRoutine>(p.JumpTableEntry(AceKind::Action, kActionSetPixel));
+    peer.rgbAt = reinterpret_cast<ExpressionRoutine>(
+        p.JumpTableEntry(AceKind::Expression, kExpressionRGBAt));
+    peer.width = reinterpret_cast<ExpressionRoutine>(
+        p.JumpTableEntry(AceKind::Expression, kExpressionWidth));
+    for (auto _ : state) {
+        for (int32_t i = 0; i < kLines; ++i) {
+            peer.params[0] = 5;
+            peer.params[1] = 7;
+            peer.nextParam = 0;
+            if (!peer.inside(peer.runData, 5, 7)) continue;
+            peer.params[2] = peer.rgbAt(peer.runData, 1);
+            peer.nextParam = 0;
+            peer.setPixel(peer.runData, 5, 7);
+        }
+        benchmark::ClobberMemory();
+    }
+    header->runHeader = ownRun;
+    state.SetItemsProcessed(int64_t(state.iterations()) * kLines);
+}
+
+// What a frame costs around its event lines: pushed events, HandleRunObject,
+// the display drawn anew.
+void KanvoEmptyFrame(benchmark::State& state) {
+    Bench bench(0);
+    if (!bench.frame) {
+        state.SkipWithError("the plug-ins did not load");
+        return;
+    }
+    for (auto _ : state) bench.frame->RunFrame();
+}
+
+BENCHMARK(KanvoEventLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PeerDirectCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KanvoEmptyFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kanvo_bench::RunWithRatios(argc, argv, {{"KanvoEventLine", "PeerDirectCalls"}});
+}
