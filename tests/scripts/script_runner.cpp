@@ -39,6 +39,7 @@ bool CompileAndRunOnce(const uint8_t* data, size_t size) {
     std::unique_ptr<kvs::Script> script =
         kvs::Script::Compile(source, *plugins.runtime, plugins.vocabulary, error);
     if (!script) return false;
+    script->frame().SetOutput([](std::string_view) {});  // print lines go nowhere
     const HostImage& display = script->frame().Display();
     if (int64_t(display.GetWidth()) * display.GetHeight() <= 256 * 256) script->frame().RunFrame();
     return true;
