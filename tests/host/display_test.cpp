@@ -1,6 +1,8 @@
 // The frame loop's drawing: each object's image fetched on a redraw request
 // and drawn at its rectangle over the background, transparently when its
 // display flag says so; Active objects; scrolling; backdrops; PNG output.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -155,8 +157,9 @@ TEST_F(Display, AddBackdropPastesIntoTheBackground) {
 TEST_F(Display, DisplayRoundTripsThroughPng) {
     Show(frame->AddBankImage(*KeyedImage()), 5, 5, true);
     frame->RunFrame();
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "kanvo_host_display.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kanvo_host_display_" + std::to_string(getpid()) + ".png"))
+                                 .string();
     std::string error;
     ASSERT_TRUE(host::WritePng(frame->Display(), path, &error)) << error;
     HostImage back;
