@@ -83,7 +83,9 @@ FrameObject* Frame::State::KanvoByRecord(const void* runData) const {
 }
 
 size_t Frame::State::Trace(Service service, void* runData, int32_t a, int32_t b, int32_t result) {
-    if (!tracing || std::this_thread::get_id() != hostThread) return SIZE_MAX;
+    if (!tracing.load(std::memory_order_relaxed) || std::this_thread::get_id() != hostThread) {
+        return SIZE_MAX;
+    }
     trace.push_back({service, runData, a, b, result});
     return trace.size() - 1;
 }
@@ -651,7 +653,7 @@ int32_t Frame::ProtocolFaults() const {
     return state_->protocolFaults;
 }
 void Frame::SetTracing(bool on) {
-    state_->tracing = on;
+    state_->tracing.store(on, std::memory_order_relaxed);
 }
 const std::vector<ServiceCall>& Frame::Trace() const {
     return state_->trace;

@@ -133,7 +133,7 @@ struct Frame::State {
     std::function<void(std::string_view)> output;
 
     int32_t protocolFaults = 0;
-    bool tracing = false;
+    std::atomic<bool> tracing{false};  // read by pushing workers too
     std::vector<ServiceCall> trace;
 
     // ---- helpers used across the engine's files ----
