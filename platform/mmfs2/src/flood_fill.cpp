@@ -1,0 +1,41 @@
+// FloodFill: the region from raster/flood_region.h painted with one colour,
+// then, with anti-aliasing, its border shifted towards the fill colour
+// (paint/colour_shift.h).
+#include "mmfs2/mmfs2.h"
+#include "paint/colour_shift.h"
+#include "paint/solid_painter.h"
+#include "raster/flood_region.h"
+#include "storage.h"
+
+using namespace mmfs2;
+
+bool HostImage::FloodFill(int32_t x, int32_t y, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2,
+                          uint32_t colour, bool antiAliasing, int32_t tolerance, int32_t, int32_t,
+                          int32_t) {
+    if (!IsValid()) return false;
+    const raster::ClipBox clip = ClipOf(*this);
+    if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return false;
+    SolidPainter painter(*this, colour, colour);
+    raster::FloodRegion region(*this, clip, tolerance);
+    const bool complete = region.Find(x, y, painter);
+    ImageRect bounds = region.Bounds();
+    if (antiAliasing && complete) {
+        const uint32_t seed = region.SeedColour();
+        const int channels = depth_ == 8 ? 1 : 3;
+        region.ForEachBorderPixel([&](int32_t px, int32_t py) {
+            const uint32_t old = GetPixelValue(px, py);
+            const uint32_t distance = region.Distance(old);
+            if (distance >= 255) return;
+            SetPixelFast(px, py, ShiftColour(old, seed, colour, 255 - distance, channels));
+            if (px < bounds.left) bounds.left = px;
+            if (px + 1 > bounds.right) bounds.right = px + 1;
+            if (py < bounds.top) bounds.top = py;
+            if (py + 1 > bounds.bottom) bounds.bottom = py + 1;
+        });
+    }
+    if (x1) *x1 = bounds.left;
+    if (y1) *y1 = bounds.top;
+    if (x2) *x2 = bounds.right;
+    if (y2) *y2 = bounds.bottom;
+    return complete;
+}

@@ -1,0 +1,164 @@
+// Rectangles and ellipses: shapes given by a box, row by row.
+//
+// Both draw their outline by one rule. The interior (what the fill colour
+// gets) is the pixels that lie inside the same shape drawn in the box inset by
+// the thickness t on every side, and whose pixels t to the left, right, above
+// and below are all in the shape; the outline is the rest of the shape. For a
+// rectangle the two conditions say the same: the inset box. For an ellipse
+// the inset ellipse gives a band t deep all round, and the second condition
+// keeps it closed where a thin ellipse's sides are steep (the inset ellipse
+// alone would leave fill pixels touching the outside there).
+#include <algorithm>
+#include <cmath>
+
+#include "raster/coverage.h"
+#include "raster/wide.h"
+
+namespace mmfs2::raster {
+
+namespace {
+
+struct Box64 {
+    int64_t left, top, right, bottom;
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+
+Box64 SortedBox(const BoxShape& shape) {
+    const int64_t x1 = shape.x1, x2 = shape.x2, y1 = shape.y1, y2 = shape.y2;
+    return Box64{x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1};
+}
+
+Box64 Inset(const Box64& box, int64_t t) {
+    return Box64{box.left + t, box.top + t, box.right - t, box.bottom - t};
+}
+
+// Writes the pieces of one row: the outer span [a, b), the inner span [c, d)
+// (empty when c >= d), clipped.
+class RowEmitter {
+public:
+    RowEmitter(const ClipBox& clip, SpanSink& sink, bool outline, bool fill)
+        : clip_(clip), sink_(sink), outline_(outline), fill_(fill) {}
+
+    void Row(int32_t y, int64_t a, int64_t b, int64_t c, int64_t d) {
+        if (b <= a) return;
+        if (!outline_) {
+            if (fill_) Emit(y, a, b, Ink::Fill);
+            return;
+        }
+        if (d <= c) {
+            Emit(y, a, b, Ink::Outline);
+            return;
+        }
+        Emit(y, a, c, Ink::Outline);
+        if (fill_) Emit(y, c, d, Ink::Fill);
+        Emit(y, d, b, Ink::Outline);
+    }
+
+private:
+    void Emit(int32_t y, int64_t x0, int64_t x1, Ink ink) {
+        if (x0 < clip_.left) x0 = clip_.left;
+        if (x1 > clip_.right) x1 = clip_.right;
+        if (x0 < x1) sink_.Span(y, int32_t(x0), int32_t(x1), ink);
+    }
+
+    const ClipBox& clip_;
+    SpanSink& sink_;
+    const bool outline_, fill_;
+};
+
+// The ellipse inscribed in a box: in row y, the pixels whose centres satisfy
+//     (dx / (W / 2))^2 + (dy / (H / 2))^2 <= 1
+// with dx, dy the centre's offsets from the box's centre. In doubled units
+// (dx2 = 2 dx, both integers) that is dx2^2 H^2 + dy2^2 W^2 <= W^2 H^2,
+// decided exactly in 128 bits: W and H reach 2^32 - 1.
+class EllipseRows {
+public:
+    explicit EllipseRows(const Box64& box)
+        : box_(box),
+          width_(uint64_t(box.right - box.left)),
+          height_(uint64_t(box.bottom - box.top)),
+          widthSquared_(width_ * width_),
+          heightSquared_(height_ * height_) {}
+
+    // The covered columns [a, b) of row y (a row of the box); false if none.
+    bool Span(int64_t y, int64_t& a, int64_t& b) const {
+        const int64_t dy2 = 2 * (y - box_.top) + 1 - int64_t(height_);
+        const uint64_t room = heightSquared_ - uint64_t(dy2) * uint64_t(dy2);
+        const Uint128 limit = MulU64(widthSquared_, room);
+        auto fits = [&](uint64_t k) { return Compare(MulU64(k * k, heightSquared_), limit) <= 0; };
+        // |dx2| <= W sqrt(room) / H: estimate, then settle exactly.
+        const double estimate = double(width_) * std::sqrt(double(room)) / double(height_);
+        const uint64_t widest = width_ - 1;
+        uint64_t k = estimate >= double(widest) ? widest : uint64_t(estimate);
+        while (k > 0 && !fits(k)) --k;
+        while (k < widest && fits(k + 1)) ++k;
+        // dx2 = 2i + 1 - W takes the parity of W - 1.
+        if ((k ^ widest) & 1) {
+            if (k == 0) return false;
+            --k;
+        }
+        if (!fits(k)) return false;
+        a = box_.left + int64_t((widest - k) / 2);
+        b = box_.left + int64_t((widest + k) / 2) + 1;
+        return true;
+    }
+
+private:
+    const Box64 box_;
+    const uint64_t width_, height_, widthSquared_, heightSquared_;
+};
+
+// Rows of the box that lie inside the clip.
+bool VisibleRows(const Box64& box, const ClipBox& clip, int32_t& first, int32_t& end) {
+    const int64_t top = box.top > clip.top ? box.top : clip.top;
+    const int64_t bottom = box.bottom < clip.bottom ? box.bottom : clip.bottom;
+    if (bottom <= top || box.right <= clip.left || box.left >= clip.right) return false;
+    first = int32_t(top);
+    end = int32_t(bottom);
+    return true;
+}
+
+}  // namespace
+
+void RectangleCoverage(const BoxShape& shape, const ClipBox& clip, SpanSink& sink) {
+    const Box64 box = SortedBox(shape);
+    int32_t first = 0, end = 0;
+    if (box.Empty() || clip.Empty() || !VisibleRows(box, clip, first, end)) return;
+    const bool outline = shape.thickness > 0;
+    if (!outline && !shape.fill) return;
+    const Box64 inner = outline ? Inset(box, shape.thickness) : box;
+    RowEmitter emitter(clip, sink, outline, shape.fill);
+    for (int32_t y = first; y < end; ++y) {
+        const bool innerRow = !inner.Empty() && y >= inner.top && y < inner.bottom;
+        emitter.Row(y, box.left, box.right, innerRow ? inner.left : 0, innerRow ? inner.right : 0);
+    }
+}
+
+void EllipseCoverage(const BoxShape& shape, const ClipBox& clip, SpanSink& sink) {
+    const Box64 box = SortedBox(shape);
+    int32_t first = 0, end = 0;
+    if (box.Empty() || clip.Empty() || !VisibleRows(box, clip, first, end)) return;
+    const bool outline = shape.thickness > 0;
+    if (!outline && !shape.fill) return;
+    const Box64 inner = outline ? Inset(box, shape.thickness) : box;
+    const EllipseRows outer(box);
+    const EllipseRows innerRows(inner.Empty() ? box : inner);
+    const int64_t t = outline ? shape.thickness : 0;
+    RowEmitter emitter(clip, sink, outline, shape.fill);
+    for (int32_t y = first; y < end; ++y) {
+        int64_t a = 0, b = 0, c = 0, d = 0;
+        if (!outer.Span(y, a, b)) continue;
+        if (!inner.Empty() && y >= inner.top && y < inner.bottom && innerRows.Span(y, c, d) &&
+            t > 0) {
+            // Rows y - t and y + t lie in the box: the inset box is inside it.
+            int64_t above0 = 0, above1 = 0, below0 = 0, below1 = 0;
+            const bool columns =
+                outer.Span(y - t, above0, above1) && outer.Span(y + t, below0, below1);
+            c = std::max({c, a + t, columns ? above0 : d, columns ? below0 : d});
+            d = std::min({d, b - t, columns ? above1 : c, columns ? below1 : c});
+        }
+        emitter.Row(y, a, b, c, d);
+    }
+}
+
+}  // namespace mmfs2::raster

@@ -1,0 +1,89 @@
+// Lines: the 1-pixel line of Bresenham and the thick line as a capsule.
+#include "raster/capsule.h"
+#include "raster/coverage.h"
+#include "raster/row_line.h"
+
+namespace mmfs2::raster {
+
+namespace {
+
+void Emit(SpanSink& sink, int64_t y, int64_t x0, int64_t x1) {
+    sink.Span(int32_t(y), int32_t(x0), int32_t(x1), Ink::Outline);
+}
+
+// The 1-pixel line. Along its major axis it covers every step from the first
+// end to the last; across, each step takes the nearest pixel of the exact
+// line, a tie going to the larger coordinate. Ends are ordered along the
+// major axis first, so the line from A to B is the line from B to A:
+//     x-major:  y(x) = y1 + floor(((x - x1) 2dy + dx) / 2dx),  x1 <= x <= x2
+//     y-major:  x(y) = x1 + floor(((y - y1) 2dx + dy) / 2dy),  y1 <= y <= y2
+// Only the steps inside the clip are visited: the first and last are found
+// by division (RowLine), so a line far outside costs nothing.
+void ThinLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const ClipBox& clip, SpanSink& sink) {
+    const int64_t adx = x2 > x1 ? x2 - x1 : x1 - x2, ady = y2 > y1 ? y2 - y1 : y1 - y2;
+    const bool xMajor = adx >= ady;
+    // Major coordinate m, minor coordinate n; ordered so that m rises.
+    int64_t m1 = xMajor ? x1 : y1, n1 = xMajor ? y1 : x1, m2 = xMajor ? x2 : y2,
+            n2 = xMajor ? y2 : x2;
+    if (m2 < m1) {
+        const int64_t m = m1, n = n1;
+        m1 = m2, n1 = n2, m2 = m, n2 = n;
+    }
+    const int64_t majorLo = xMajor ? clip.left : clip.top;
+    const int64_t majorHi = (xMajor ? clip.right : clip.bottom) - 1;
+    const int64_t minorLo = xMajor ? clip.top : clip.left;
+    const int64_t minorHi = (xMajor ? clip.bottom : clip.right) - 1;
+    const int64_t first = m1 > majorLo ? m1 : majorLo, last = m2 < majorHi ? m2 : majorHi;
+    if (first > last) return;
+    const int64_t dm = m2 - m1, dn = n2 - n1;
+    if (dm == 0) {  // a single pixel
+        if (n1 >= minorLo && n1 <= minorHi) Emit(sink, y1, x1, x1 + 1);
+        return;
+    }
+    // n(m) = n1 + floor(((m - m1) 2dn + dm) / 2dm), from m = first on.
+    const Int128 a = Add(MulAdd(first - m1, 2 * dn, Wide(dm)), Mul(n1, 2 * dm));
+    RowLine minor(a, 2 * dn, 2 * dm, minorLo, minorHi);
+    const int64_t count = last - first + 1;
+    int64_t j = minor.FirstInside();
+    const int64_t end = minor.EndInside() < count ? minor.EndInside() : count;
+    if (j >= end) return;
+    minor.AdvanceTo(j);
+    if (!xMajor) {
+        for (; j < end; ++j, minor.Advance()) {
+            Emit(sink, first + j, minor.Value(), minor.Value() + 1);
+        }
+        return;
+    }
+    // x-major: runs of equal y become one span.
+    int64_t runStart = first + j, runY = minor.Value();
+    for (++j, minor.Advance(); j < end; ++j, minor.Advance()) {
+        if (minor.Value() != runY) {
+            Emit(sink, runY, runStart, first + j);
+            runStart = first + j;
+            runY = minor.Value();
+        }
+    }
+    Emit(sink, runY, runStart, first + end);
+}
+
+}  // namespace
+
+void LineCoverage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t thickness,
+                  const ClipBox& clip, SpanSink& sink) {
+    if (clip.Empty()) return;
+    if (thickness < 2) {
+        ThinLine(x1, y1, x2, y2, clip, sink);
+        return;
+    }
+    // Doubled units: an odd thickness centres the line on pixel centres, an
+    // even one on pixel corners, so that it is exactly t pixels across.
+    const int64_t offset = thickness & 1;
+    CapsuleRows capsule(2 * int64_t(x1) + offset, 2 * int64_t(y1) + offset,
+                        2 * int64_t(x2) + offset, 2 * int64_t(y2) + offset, thickness, clip);
+    for (int32_t y = capsule.FirstRow(); y < capsule.EndRow(); ++y, capsule.Advance()) {
+        int32_t x0 = 0, xEnd = 0;
+        if (capsule.Run(x0, xEnd)) sink.Span(y, x0, xEnd, Ink::Outline);
+    }
+}
+
+}  // namespace mmfs2::raster

@@ -1,0 +1,323 @@
+// Polygons: the even-odd fill by scanline, and the outline band as the union
+// of one capsule per edge.
+//
+// A pixel is covered when its centre has an odd number of edges to its left
+// (the even-odd rule: the hole of a pentagram stays open, as in the Windows
+// ALTERNATE mode). Centres lie half-way between integer rows, so no edge ever
+// passes through a centre's row at a vertex; a centre exactly on an edge
+// counts as right of that edge. Two polygons sharing an edge therefore cover
+// each pixel along it exactly once: no gap, no overlap.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "raster/capsule.h"
+#include "raster/coverage.h"
+#include "raster/row_line.h"
+
+namespace mmfs2::raster {
+
+namespace {
+
+struct Edge {
+    int64_t x0, y0, x1, y1;  // y0 < y1 for fill edges
+};
+
+// The outline reaches at most this far: beyond it the band of any polygon
+// whose pixels the image can hold is the whole polygon (see below).
+constexpr int64_t kMaxBandThickness = int64_t(1) << 30;
+
+// Even-odd spans of each row, from the crossings of the active edges.
+class FillRows {
+public:
+    FillRows(const std::vector<Edge>& edges, const ClipBox& clip, int32_t firstRow, int32_t endRow)
+        : clip_(clip) {
+        for (const Edge& e : edges) {
+            if (e.y1 <= firstRow || e.y0 >= endRow) continue;
+            // An edge right of the clip only toggles pixels that are not drawn.
+            if (std::min(e.x0, e.x1) >= clip.right) continue;
+            edges_.push_back(e);
+        }
+        std::sort(edges_.begin(), edges_.end(),
+                  [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    }
+
+    // The spans of row y, sorted; rows must come in order.
+    const std::vector<int64_t>& Row(int32_t y) {
+        while (next_ < edges_.size() && edges_[next_].y0 <= y) Activate(edges_[next_++], y);
+        crossings_.clear();
+        // Order does not matter: an edge that ends is replaced by the last.
+        for (size_t i = 0; i < active_.size();) {
+            Active& a = active_[i];
+            crossings_.push_back(a.Crossing(clip_));
+            if (a.lastRow > y) {
+                a.Advance();
+                ++i;
+            } else {
+                a = active_.back();
+                active_.pop_back();
+            }
+        }
+        spans_.clear();
+        if (crossings_.size() > kCrowded) {
+            ParitySpans();
+        } else {
+            SortedSpans();
+        }
+        return spans_;
+    }
+
+private:
+    // An edge's crossing column, row by row: x = floor((A + k B) / C) with
+    // C = 2dy, stepped as quotient and remainder. The value never leaves the
+    // edge's own columns, so 64 bits hold it without clamping; it is clamped
+    // to the clip only when read. Small, because a polygon of a million thin
+    // spikes keeps hundreds of thousands of these active at once.
+    struct Active {
+        int64_t x, remainder, stepQuotient, stepRemainder, divisor;
+        int32_t lastRow;
+        int64_t Crossing(const ClipBox& clip) const {
+            return x < clip.left ? clip.left : x > clip.right ? clip.right : x;
+        }
+        void Advance() {
+            x += stepQuotient;
+            remainder += stepRemainder;
+            if (remainder >= divisor) {
+                remainder -= divisor;
+                ++x;
+            }
+        }
+    };
+
+    // Pixel i lies right of the edge in row y when i + 0.5 >= x(y + 0.5):
+    //   i >= ceil(x0 - 0.5 + (2k + 1) dx / 2dy),  k = y - y0,
+    // that is floor((2 x0 dy + dy - 1 + (2k + 1) dx) / 2dy).
+    void Activate(const Edge& e, int32_t y) {
+        const int64_t dx = e.x1 - e.x0, dy = e.y1 - e.y0, k = y - e.y0;
+        const Int128 a = Add(Mul(2 * e.x0 + 1, dy), MulAdd(2 * k + 1, dx, Wide(-1)));
+        Active edge{};
+        const int64_t bound = int64_t(1) << 40;
+        edge.x = FloorDivClamped(a, 2 * dy, -bound, bound, &edge.remainder);
+        edge.stepQuotient =
+            FloorDivClamped(Wide(2 * dx), 2 * dy, -bound, bound, &edge.stepRemainder);
+        edge.divisor = 2 * dy;
+        edge.lastRow = int32_t(e.y1 - 1);
+        active_.push_back(edge);
+    }
+
+    // Few crossings: sorted, they pair up into spans. Crossings right of
+    // every pixel of the clip were left out, so an odd count closes at the
+    // clip's right edge.
+    void SortedSpans() {
+        for (size_t i = 1; i < crossings_.size(); ++i) {
+            const int64_t value = crossings_[i];
+            size_t j = i;
+            for (; j > 0 && crossings_[j - 1] > value; --j) crossings_[j] = crossings_[j - 1];
+            crossings_[j] = value;
+        }
+        if (crossings_.size() & 1) crossings_.push_back(clip_.right);
+        for (size_t i = 0; i + 1 < crossings_.size(); i += 2) {
+            if (crossings_[i] < crossings_[i + 1]) {
+                spans_.push_back(crossings_[i]);
+                spans_.push_back(crossings_[i + 1]);
+            }
+        }
+    }
+
+    // Many crossings (a polygon of thousands of thin spikes): each toggles
+    // the parity from its column on; one pass over the row reads the spans.
+    // Linear in crossings plus width, where sorting would not be.
+    void ParitySpans() {
+        const size_t width = size_t(clip_.right - clip_.left);
+        parity_.assign(width + 1, 0);
+        for (int64_t c : crossings_) parity_[size_t(c - clip_.left)] ^= 1;
+        uint8_t inside = 0;
+        int64_t start = 0;
+        for (size_t i = 0; i < width; ++i) {
+            if (!parity_[i]) continue;
+            inside ^= 1;
+            if (inside) {
+                start = clip_.left + int64_t(i);
+            } else {
+                spans_.push_back(start);
+                spans_.push_back(clip_.left + int64_t(i));
+            }
+        }
+        if (inside) {
+            spans_.push_back(start);
+            spans_.push_back(clip_.right);
+        }
+    }
+
+    static constexpr size_t kCrowded = 64;
+    std::vector<uint8_t> parity_;
+    const ClipBox clip_;
+    std::vector<Edge> edges_;
+    size_t next_ = 0;
+    std::vector<Active> active_;
+    std::vector<int64_t> crossings_;
+    std::vector<int64_t> spans_;  // pairs [a, b)
+};
+
+// The outline band, a tile of rows at a time: each edge in turn marks the
+// runs of its capsule (radius t) in a mask of the tile, stepping down its
+// rows, and the tile's rows then read the mask. One edge's stepping state
+// lives only while it marks, so a polygon of a million edges costs a mask,
+// not a million capsules; a tall image is taken in tiles of bounded size.
+class BandMask {
+public:
+    BandMask(const std::vector<Edge>& edges, int64_t thickness, const ClipBox& clip, int32_t endRow,
+             int64_t minX, int64_t maxX)
+        : thickness_(thickness), endRow_(endRow) {
+        left_ = int32_t(std::max<int64_t>(clip.left, minX));
+        right_ = int32_t(std::min<int64_t>(clip.right, maxX));
+        top_ = clip.top;
+        width_ = size_t(right_ - left_);
+        tileRows_ = int32_t(std::max<size_t>(1, kTilePixels / width_));
+        for (const Edge& e : edges) {
+            // Cheap rejection before any exact set-up.
+            if (std::max(e.y0, e.y1) + thickness <= clip.top ||
+                std::min(e.y0, e.y1) - thickness >= endRow ||
+                std::max(e.x0, e.x1) + thickness <= left_ ||
+                std::min(e.x0, e.x1) - thickness >= right_) {
+                continue;
+            }
+            edges_.push_back(e);
+        }
+        std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) {
+            return std::min(a.y0, a.y1) < std::min(b.y0, b.y1);
+        });
+    }
+
+    int32_t Left() const { return left_; }
+
+    // The mask of row y (1: within the band), columns from Left(); rows
+    // must come in order.
+    const uint8_t* Row(int32_t y) {
+        if (y >= tileEnd_) BuildTile(y);
+        return mask_.data() + size_t(y - tileStart_) * width_;
+    }
+
+private:
+    static constexpr size_t kTilePixels = size_t(1) << 22;
+
+    void BuildTile(int32_t first) {
+        tileStart_ = first;
+        tileEnd_ = int32_t(std::min<int64_t>(int64_t(first) + tileRows_, endRow_));
+        mask_.assign(size_t(tileEnd_ - tileStart_) * width_, 0);
+        // Edges still reaching into this tile from above, then the new ones.
+        size_t kept = 0;
+        for (const Edge& e : spanning_) {
+            Mark(e);
+            if (std::max(e.y0, e.y1) + thickness_ > tileEnd_) spanning_[kept++] = e;
+        }
+        spanning_.resize(kept);
+        while (next_ < edges_.size() &&
+               std::min(edges_[next_].y0, edges_[next_].y1) - thickness_ < tileEnd_) {
+            const Edge& e = edges_[next_++];
+            Mark(e);
+            if (std::max(e.y0, e.y1) + thickness_ > tileEnd_) spanning_.push_back(e);
+        }
+    }
+
+    void Mark(const Edge& e) {
+        const ClipBox tile{left_, tileStart_, right_, tileEnd_};
+        CapsuleRows capsule(2 * e.x0, 2 * e.y0, 2 * e.x1, 2 * e.y1, 2 * thickness_, tile);
+        for (int32_t y = capsule.FirstRow(); y < capsule.EndRow(); ++y, capsule.Advance()) {
+            int32_t x0 = 0, x1 = 0;
+            if (!capsule.Run(x0, x1)) continue;
+            uint8_t* row = mask_.data() + size_t(y - tileStart_) * width_;
+            memset(row + (x0 - left_), 1, size_t(x1 - x0));
+        }
+    }
+
+    const int64_t thickness_;
+    const int32_t endRow_;
+    int32_t left_ = 0, right_ = 0, top_ = 0;
+    size_t width_ = 0;
+    int32_t tileRows_ = 1, tileStart_ = 0, tileEnd_ = INT32_MIN;
+    std::vector<Edge> edges_, spanning_;
+    size_t next_ = 0;
+    std::vector<uint8_t> mask_;
+};
+
+void Emit(SpanSink& sink, int32_t y, int64_t x0, int64_t x1, Ink ink) {
+    if (x0 < x1) sink.Span(y, int32_t(x0), int32_t(x1), ink);
+}
+
+}  // namespace
+
+void PolygonCoverage(const int32_t* points, int32_t count, int32_t thickness, bool fill,
+                     const ClipBox& clip, SpanSink& sink) {
+    if (!points || count < 3 || clip.Empty()) return;
+    const bool outline = thickness > 0;
+    if (!outline && !fill) return;
+
+    int64_t minX = points[0], maxX = points[0], minY = points[1], maxY = points[1];
+    for (int32_t i = 1; i < count; ++i) {
+        minX = std::min<int64_t>(minX, points[2 * i]);
+        maxX = std::max<int64_t>(maxX, points[2 * i]);
+        minY = std::min<int64_t>(minY, points[2 * i + 1]);
+        maxY = std::max<int64_t>(maxY, points[2 * i + 1]);
+    }
+    // Covered pixels lie in columns [minX, maxX) and rows [minY, maxY).
+    const int32_t firstRow = int32_t(std::max<int64_t>(minY, clip.top));
+    const int32_t endRow = int32_t(std::min<int64_t>(maxY, clip.bottom));
+    if (endRow <= firstRow || maxX <= clip.left || minX >= clip.right) return;
+
+    std::vector<Edge> fillEdges, allEdges;
+    fillEdges.reserve(size_t(count));
+    if (outline) allEdges.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t j = i + 1 == count ? 0 : i + 1;
+        const Edge e{points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1]};
+        // A repeated vertex makes an edge of no length: its capsule is the
+        // disc the neighbouring edges already hold, and it crosses no row.
+        if (e.x0 == e.x1 && e.y0 == e.y1) continue;
+        if (outline) allEdges.push_back(e);
+        if (e.y0 < e.y1) fillEdges.push_back(e);
+        if (e.y0 > e.y1) fillEdges.push_back(Edge{e.x1, e.y1, e.x0, e.y0});
+    }
+    FillRows fillRows(fillEdges, clip, firstRow, endRow);
+
+    // Every covered centre lies within half the bounding box's smaller side
+    // of the polygon's edge (a ray to the nearest side of the box leaves the
+    // polygon on the way), so a band that thick is the whole polygon.
+    const int64_t t = std::min<int64_t>(thickness, kMaxBandThickness);
+    const bool bandIsAll = outline && 2 * t >= std::min(maxX - minX, maxY - minY);
+    std::unique_ptr<BandMask> band;
+    if (outline && !bandIsAll)
+        band = std::make_unique<BandMask>(allEdges, t, clip, endRow, minX, maxX);
+
+    for (int32_t y = firstRow; y < endRow; ++y) {
+        const std::vector<int64_t>& spans = fillRows.Row(y);
+        if (!band) {
+            for (size_t i = 0; i < spans.size(); i += 2) {
+                Emit(sink, y, spans[i], spans[i + 1], outline ? Ink::Outline : Ink::Fill);
+            }
+            continue;
+        }
+        if (spans.empty()) continue;
+        // Each span splits into its runs inside the band (outline) and
+        // between (fill).
+        const uint8_t* mask = band->Row(y) - band->Left();
+        for (size_t i = 0; i < spans.size(); i += 2) {
+            int64_t x = spans[i];
+            const int64_t end = spans[i + 1];
+            while (x < end) {
+                const uint8_t inBand = mask[x];
+                int64_t stop = x + 1;
+                while (stop < end && mask[stop] == inBand) ++stop;
+                if (inBand) {
+                    Emit(sink, y, x, stop, Ink::Outline);
+                } else if (fill) {
+                    Emit(sink, y, x, stop, Ink::Fill);
+                }
+                x = stop;
+            }
+        }
+    }
+}
+
+}  // namespace mmfs2::raster
