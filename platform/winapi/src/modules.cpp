@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "winapi/windows.h"
 
@@ -15,6 +17,14 @@ void CallDllMain(HMODULE module, DWORD reason) {
     }
 }
 
+// Windows attaches a module on its first load and detaches it on its last
+// free; dlopen hands out the same handle each time, so count per handle.
+std::mutex loadsMutex;
+std::map<HMODULE, int>& LoadCounts() {
+    static std::map<HMODULE, int> counts;
+    return counts;
+}
+
 const Win32Resource* ResourceTable(HMODULE module) {
     if (!module) return nullptr;
     return static_cast<const Win32Resource*>(dlsym(module, "__win32_resources"));
@@ -25,13 +35,23 @@ const Win32Resource* ResourceTable(HMODULE module) {
 WINAPI_EXPORT HMODULE WINAPI LoadLibraryA(LPCSTR path) {
     if (!path) return nullptr;
     HMODULE module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (module) CallDllMain(module, DLL_PROCESS_ATTACH);
+    if (!module) return nullptr;
+    std::lock_guard<std::mutex> lock(loadsMutex);
+    if (LoadCounts()[module]++ == 0) CallDllMain(module, DLL_PROCESS_ATTACH);
     return module;
 }
 
 WINAPI_EXPORT BOOL WINAPI FreeLibrary(HMODULE module) {
     if (!module) return FALSE;
-    CallDllMain(module, DLL_PROCESS_DETACH);
+    {
+        std::lock_guard<std::mutex> lock(loadsMutex);
+        auto loaded = LoadCounts().find(module);
+        if (loaded == LoadCounts().end()) return FALSE;  // not a handle of ours
+        if (--loaded->second == 0) {
+            LoadCounts().erase(loaded);
+            CallDllMain(module, DLL_PROCESS_DETACH);
+        }
+    }
     return dlclose(module) == 0 ? TRUE : FALSE;
 }
 

@@ -88,8 +88,9 @@ struct VS_FIXEDFILEINFO {
     DWORD dwFileDateLS;
 };
 
-// Loading a module calls its exported DllMain(module, DLL_PROCESS_ATTACH, 0)
-// as the Windows loader does; freeing it calls DllMain with DLL_PROCESS_DETACH.
+// The first load of a module calls its exported DllMain(module,
+// DLL_PROCESS_ATTACH, 0), as the Windows loader does; the free that matches
+// the last load calls DllMain with DLL_PROCESS_DETACH.
 WINAPI_EXPORT HMODULE WINAPI LoadLibraryA(LPCSTR path);
 WINAPI_EXPORT BOOL WINAPI FreeLibrary(HMODULE module);
 WINAPI_EXPORT void* WINAPI GetProcAddress(HMODULE module, LPCSTR name);
