@@ -152,24 +152,37 @@ bool ReferenceOverlap(const std::vector<uint8_t>& a, int64_t ax, int64_t ay,
 
 }  // namespace
 
+// Sparse masks wider than a 32-bit word at every offset, so both answers come
+// up often and the word-wise scan is checked across word and byte edges.
 TEST(CollisionMask, OverlapMatchesPixelByPixelReference) {
     std::mt19937 random(2024);
-    for (int round = 0; round < 300; ++round) {
-        HostImage a;
-        Make(a, int32_t(random() % 20 + 1), int32_t(random() % 12 + 1));
-        HostImage b;
-        Make(b, int32_t(random() % 20 + 1), int32_t(random() % 12 + 1));
-        a.SetTransparentColor(kMagenta);
-        b.SetTransparentColor(kMagenta);
-        Scribble(a, random());
-        Scribble(b, random());
+    int32_t overlaps = 0, misses = 0;
+    for (int round = 0; round < 400; ++round) {
+        HostImage a, b;
+        Make(a, int32_t(random() % 90 + 1), int32_t(random() % 12 + 1));
+        Make(b, int32_t(random() % 90 + 1), int32_t(random() % 12 + 1));
+        const uint32_t perMille = random() % 120 + 5;
+        for (HostImage* image : {&a, &b}) {
+            image->SetTransparentColor(kMagenta);
+            image->Fill(kMagenta);
+            for (int32_t y = 0; y < image->GetHeight(); ++y) {
+                for (int32_t x = 0; x < image->GetWidth(); ++x) {
+                    if (random() % 1000 < perMille) image->SetPixel(x, y, 0x123456);
+                }
+            }
+        }
         const std::vector<uint8_t> ma = BuildMask(a), mb = BuildMask(b);
-        const int32_t ax = int32_t(random() % 40) - 20, ay = int32_t(random() % 30) - 15;
-        const int32_t bx = int32_t(random() % 40) - 20, by = int32_t(random() % 30) - 15;
-        ASSERT_EQ(CollisionMasksOverlap(ma.data(), ax, ay, mb.data(), bx, by),
-                  ReferenceOverlap(ma, ax, ay, mb, bx, by))
+        const int32_t ax = int32_t(random() % 60) - 30, ay = int32_t(random() % 16) - 8;
+        const int32_t bx = int32_t(random() % 60) - 30, by = int32_t(random() % 16) - 8;
+        const bool expected = ReferenceOverlap(ma, ax, ay, mb, bx, by);
+        ASSERT_EQ(CollisionMasksOverlap(ma.data(), ax, ay, mb.data(), bx, by), expected)
             << "round " << round;
+        ASSERT_EQ(CollisionMasksOverlap(mb.data(), bx, by, ma.data(), ax, ay), expected)
+            << "round " << round << ", swapped";
+        (expected ? overlaps : misses)++;
     }
+    EXPECT_GT(overlaps, 40);
+    EXPECT_GT(misses, 40);
 }
 
 TEST(CollisionMask, OverlapEdgesAndFarPositions) {

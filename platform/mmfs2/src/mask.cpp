@@ -58,6 +58,20 @@ void KeepTopPixels(uint8_t* rows, int32_t width, int32_t height, int32_t lineByt
     }
 }
 
+// `columns` (1 to 32) bits of a row from bit `first` on, the first of them in
+// the most significant bit; bytes past the row's end read as 0.
+inline uint32_t LoadBits(const uint8_t* row, int32_t lineBytes, int64_t first, int32_t columns) {
+    const int64_t byte = first >> 3;
+    uint64_t window = 0;
+    for (int64_t i = 0; i < 5; ++i) {
+        const int64_t at = byte + i;
+        window = (window << 8) | (at < lineBytes ? row[at] : 0);
+    }
+    // The 40-bit window starts at bit 0 of `byte`; drop the bits before `first`.
+    const uint32_t bits = uint32_t(window >> (8 - (first & 7)));
+    return columns == 32 ? bits : bits & ~(0xFFFFFFFFu >> columns);
+}
+
 }  // namespace
 
 uint32_t CreateMask(const HostImage& image, uint8_t* mask, uint32_t flags) {
@@ -94,12 +108,17 @@ bool CollisionMasksOverlap(const uint8_t* maskA, int32_t ax, int32_t ay, const u
     if (right <= left || bottom <= top) return false;
     const uint8_t* rowsA = maskA + sizeof a;
     const uint8_t* rowsB = maskB + sizeof b;
-    // One bit at a time: plain and always right; masks are small.
+    // 32 columns at a time: each row of the common part is read as words of
+    // bits aligned on its own left edge, so both masks line up whatever their
+    // positions.
     for (int64_t y = top; y < bottom; ++y) {
         const uint8_t* rowA = rowsA + (y - ay) * a.lineBytes;
         const uint8_t* rowB = rowsB + (y - by) * b.lineBytes;
-        for (int64_t x = left; x < right; ++x) {
-            if (BitSet(rowA, x - ax) && BitSet(rowB, x - bx)) return true;
+        for (int64_t x = left; x < right; x += 32) {
+            const int32_t columns = int32_t(std::min<int64_t>(32, right - x));
+            const uint32_t bitsA = LoadBits(rowA, a.lineBytes, x - ax, columns);
+            const uint32_t bitsB = LoadBits(rowB, b.lineBytes, x - bx, columns);
+            if (bitsA & bitsB) return true;
         }
     }
     return false;
