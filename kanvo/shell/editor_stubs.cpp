@@ -1,5 +1,7 @@
-// The editor entry points of the run-time plug-in: a built game has no
-// editor, so each answers with a fixed value or does nothing.
+// Editor entry points that neither plug-in builds yet: a built game has no
+// editor, so each answers with a fixed value or does nothing. Both plug-ins
+// link this file; an entry point the editor plug-in builds moves from here to
+// runtime_editor_stubs.cpp, which only the run-time plug-in links.
 #include "sdk/edit_data.h"
 #include "shell/entry_points.h"
 
@@ -31,15 +33,6 @@ KANVO_ENTRY(int32_t) MakeIconEx(void*, void*, void*, void*, void*) {
     return -1;
 }
 KANVO_ENTRY(int32_t) CreateObject(void*, void*, void*) {
-    return -1;
-}
-KANVO_ENTRY(int32_t) GetConditionCodeFromMenu(void*, int16_t) {
-    return -1;
-}
-KANVO_ENTRY(int32_t) GetActionCodeFromMenu(void*, int16_t) {
-    return -1;
-}
-KANVO_ENTRY(int32_t) GetExpressionCodeFromMenu(void*, int16_t) {
     return -1;
 }
 KANVO_ENTRY(int32_t) IsTransparent(void*, void*, void*, int32_t, int32_t) {
@@ -85,10 +78,6 @@ KANVO_ENTRY(void) InitParameter(void*, int16_t, void*) {}
 KANVO_ENTRY(void) PrepareToWriteObject(void*, void*, void*) {}
 KANVO_ENTRY(void) ReleaseProperties(void*, void*, int32_t) {}
 KANVO_ENTRY(void) SetTextAlignment(void*, void*, int32_t) {}
-KANVO_ENTRY(void) GetConditionString(void*, int16_t, char*, int16_t) {}
-KANVO_ENTRY(void) GetActionString(void*, int16_t, char*, int16_t) {}
-KANVO_ENTRY(void) GetExpressionString(void*, int16_t, char*, int16_t) {}
-KANVO_ENTRY(void) GetExpressionTitle(void*, int16_t, char*, int16_t) {}
 KANVO_ENTRY(void) GetObjectRect(void*, void*, void*, void*) {}
 KANVO_ENTRY(void) PutObject(void*, void*, void*, uint16_t) {}
 KANVO_ENTRY(void) RemoveObject(void*, void*, void*, uint16_t) {}
@@ -97,8 +86,5 @@ KANVO_ENTRY(void) ReleasePropCreateParam(void*, void*, uint32_t, void*) {}
 KANVO_ENTRY(void) SetPropValue(void*, void*, uint32_t, void*) {}
 KANVO_ENTRY(void) SetPropCheck(void*, void*, uint32_t, int32_t) {}
 KANVO_ENTRY(void) EditorDisplay(void*, void*, void*, void*, void*) {}
-KANVO_ENTRY(void) GetConditionTitle(void*, int16_t, int16_t, char*, int16_t) {}
-KANVO_ENTRY(void) GetActionTitle(void*, int16_t, int16_t, char*, int16_t) {}
-KANVO_ENTRY(void) GetExpressionParam(void*, int16_t, int16_t, char*, int16_t) {}
 KANVO_ENTRY(void) GetParameterString(void*, int16_t, int16_t, char*, int16_t) {}
 KANVO_ENTRY(void) GetObjInfos(void*, void*, char*, char*, char*, char*, char*) {}
