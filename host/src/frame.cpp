@@ -317,7 +317,7 @@ struct Checker {
     }
 
     bool Expression(const Expr& e, int32_t depth) {
-        if (depth > kMaxExpressionDepth) return Fail("expression nested too deeply");
+        if (depth >= kMaxExpressionDepth) return Fail("expression nested too deeply");
         switch (e.op()) {
             case ExprOp::Function:
                 if (int32_t(e.args().size()) != HostFunctionArity(e.function())) {
@@ -480,9 +480,10 @@ void Frame::RunFrame() {
     if (display.IsValid()) {
         const ImageRect whole{0, 0, display.GetWidth(), display.GetHeight()};
         // The background scrolls with the frame; beyond it lies its colour.
+        // Wrapping negation: a game may scroll to any 32-bit offset.
         display.Fill(s.backgroundColour);
-        CompositeImage(display, s.background, -s.run->run.scrollX, -s.run->run.scrollY, whole,
-                       false);
+        CompositeImage(display, s.background, int32_t(0u - uint32_t(s.run->run.scrollX)),
+                       int32_t(0u - uint32_t(s.run->run.scrollY)), whole, false);
         for (const auto& object : s.objects) {
             const HostObjectHeader* header = object->record.header();
             if (object->kind == ObjectKind::Active) {

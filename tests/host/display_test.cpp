@@ -116,6 +116,31 @@ TEST_F(Display, ScrollMovesObjectsAndBackground) {
     EXPECT_EQ(At(0, 0), kGrey);  // beyond the background: its colour
 }
 
+TEST_F(Display, ScrollAndPositionsAtTheEndsOfTheRangeDrawNothingOutOfPlace) {
+    auto background = SolidImage(80, 60, kYellow);
+    frame->SetBackgroundImage(*background);
+    const host::ObjectId object = Show(frame->AddBankImage(*SolidImage(10, 10, kRed)), 0, 0, false);
+    // Screen positions are frame positions minus the scroll, wrapping.
+    const struct {
+        int32_t scrollX, scrollY, x, y;
+        uint32_t middle;  // what the frame shows at (40, 30)
+        uint32_t origin;  // and at (0, 0)
+    } cases[] = {
+        {INT32_MIN, INT32_MIN, 0, 0, kGrey, kGrey},
+        {INT32_MIN, 0, INT32_MIN, 0, kGrey, kRed},
+        {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, kGrey, kRed},
+        {-1, -1, INT32_MAX, INT32_MAX, kYellow, kGrey},
+        {0, INT32_MIN, 0, INT32_MAX, kGrey, kRed},
+    };
+    for (const auto& c : cases) {
+        frame->SetScroll(c.scrollX, c.scrollY);
+        frame->SetPosition(object, c.x, c.y);
+        frame->RunFrame();  // never an overflow
+        EXPECT_EQ(At(40, 30), c.middle) << c.scrollX << "," << c.scrollY;
+        EXPECT_EQ(At(0, 0), c.origin) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(Display, ImageIsFetchedOnlyOnARedrawRequest) {
     const host::ObjectId object = Show(frame->AddBankImage(*SolidImage(10, 10, kRed)), 0, 0, false);
     void* rd = frame->Record(object);
