@@ -335,6 +335,11 @@ private:
     // Trees are walked recursively when they run and when they go: a bound
     // on their size keeps both within the stack.
     static constexpr int kMaxOperators = 1000;
+    // A path from the root to a leaf crosses binary operators (at most all of
+    // them), and within each of the at most kMaxNesting nested unary levels at
+    // most two nodes: a negation or complement, or a power over a call. So
+    // nothing the parser accepts is deeper than the engine takes.
+    static_assert(kMaxOperators + 2 * kMaxNesting + 1 <= host::kMaxExpressionDepth);
 };
 
 }  // namespace

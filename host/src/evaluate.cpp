@@ -239,7 +239,7 @@ Value CallExpressionRoutine(Frame::State& state, FrameObject& object, Expression
 }
 
 Value Evaluate(Frame::State& state, const Expr& e, int32_t depth) {
-    if (depth > kMaxExpressionDepth) {
+    if (depth > kMaxEvaluationDepth) {
         state.Fault();
         return Value::Int(0);
     }

@@ -91,8 +91,10 @@ struct ExpressionCallRecord {
     int32_t depth;
 };
 
-constexpr int32_t kMaxExpressionDepth = 200;
 constexpr int32_t kMaxRaiseDepth = 64;
+// An event line raised k levels deep evaluates its parameters from depth k + 1
+// on, so a tree that passed the check at depth 0 may run that much deeper.
+constexpr int32_t kMaxEvaluationDepth = kMaxExpressionDepth + kMaxRaiseDepth + 1;
 constexpr int32_t kMaxStringSpaceBytes = 64 * 1024 * 1024;
 
 struct Frame::State {

@@ -145,6 +145,33 @@ TEST_F(Events, RaisingWithoutEndStopsAtADepthLimit) {
     EXPECT_GT(frame->ProtocolFaults(), 0);
 }
 
+// 1 + 1 + ... + 1, a left-leaning chain `levels` deep: its value is its depth.
+Expr ChainOfDepth(int32_t levels) {
+    Expr chain = Expr::Int(1);
+    for (int32_t i = 1; i < levels; ++i) {
+        chain = Expr::Binary(ExprOp::Add, std::move(chain), Expr::Int(1));
+    }
+    return chain;
+}
+
+TEST_F(Events, TheDeepestTreeTakenRunsAlsoInsideRaisedLines) {
+    std::string error;
+    EXPECT_FALSE(frame->AddEvent(
+        {{Condition::Always()}, {Action::Print(ChainOfDepth(host::kMaxExpressionDepth + 1))}},
+        &error));
+    EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+    // Raised 60 levels deep, each level still evaluates the deepest tree.
+    Add({{Condition::OfObject(canvas, 5)},
+         {CountUp(0), Action::SetGlobal(1, ChainOfDepth(host::kMaxExpressionDepth))}});
+    Add({{Condition::OfObject(canvas, 5),
+          Condition::CompareValues(Expr::Global(0), CompareOp::Less, Expr::Int(60))},
+         {Action::Raise(canvas, 5)}});
+    RaiseAsTheObject(5);
+    EXPECT_EQ(Count(0), 60);
+    EXPECT_EQ(Count(1), host::kMaxExpressionDepth);
+    EXPECT_EQ(frame->ProtocolFaults(), 0);
+}
+
 TEST_F(Events, PushedEventsArriveAtTheNextFrameOnTheHostThread) {
     std::vector<std::thread::id> ranOn;
     frame->SetOutput([&](std::string_view) { ranOn.push_back(std::this_thread::get_id()); });

@@ -88,6 +88,32 @@ TEST(MalformedScripts, MutationsOfTheExamplesNeverCrash) {
     EXPECT_LT(compiled, kRounds);
 }
 
+std::string Repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// What the documented limits allow compiles and computes as it reads.
+TEST(MalformedScripts, InputsAtTheLimitsCompileAndCompute) {
+    const struct {
+        std::string expression;
+        std::string prints;
+    } cases[] = {
+        {Repeated("1+", 1000) + "1", "1001"},  // a thousand operators in a chain
+        {"\"x\"" + Repeated("+1", 999), "x" + std::string(999, '1')},
+        {Repeated("(", 63) + "2" + Repeated(")", 63), "2"},
+        {Repeated("-(", 31) + "1" + Repeated(")", 31), "-1"},
+        {Repeated("1**", 60) + "5", "1"},
+        {Repeated("Abs(", 60) + "-7" + Repeated(")", 60), "7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(script_test::PrintedBy("when always\n print " + c.expression + "\n"),
+                  std::vector<std::string>{c.prints})
+            << c.expression.substr(0, 40);
+    }
+}
+
 TEST(MalformedScripts, HugeAndDeepInputsAreRefused) {
     const struct {
         std::string text;

@@ -26,23 +26,41 @@ Plugins& Loaded() {
     return plugins;
 }
 
+// Null with `error` set when the script does not compile.
+std::unique_ptr<kvs::Script> Compile(const std::string& text, kvs::Diagnostic& error) {
+    Plugins& plugins = Loaded();
+    if (!plugins.runtime) {
+        error.message = "the plug-ins did not load";
+        return nullptr;
+    }
+    kvs::ScriptSource source;
+    source.text = text;
+    source.fileName = "input.kvs";
+    source.baseDir = std::string(KANVO_SCRIPTS_DIR) + "/cases";
+    return kvs::Script::Compile(source, *plugins.runtime, plugins.vocabulary, error);
+}
+
 }  // namespace
 
 bool CompileAndRunOnce(const uint8_t* data, size_t size) {
-    Plugins& plugins = Loaded();
-    if (!plugins.runtime) return false;
-    kvs::ScriptSource source;
-    source.text.assign(reinterpret_cast<const char*>(data), size);
-    source.fileName = "input.kvs";
-    source.baseDir = std::string(KANVO_SCRIPTS_DIR) + "/cases";
     kvs::Diagnostic error;
     std::unique_ptr<kvs::Script> script =
-        kvs::Script::Compile(source, *plugins.runtime, plugins.vocabulary, error);
+        Compile(std::string(reinterpret_cast<const char*>(data), size), error);
     if (!script) return false;
     script->frame().SetOutput([](std::string_view) {});  // print lines go nowhere
     const HostImage& display = script->frame().Display();
     if (int64_t(display.GetWidth()) * display.GetHeight() <= 256 * 256) script->frame().RunFrame();
     return true;
+}
+
+std::vector<std::string> PrintedBy(const std::string& text) {
+    kvs::Diagnostic error;
+    std::unique_ptr<kvs::Script> script = Compile(text, error);
+    if (!script) return {error.Format()};
+    std::vector<std::string> lines;
+    script->frame().SetOutput([&](std::string_view line) { lines.emplace_back(line); });
+    script->frame().RunFrame();
+    return lines;
 }
 
 }  // namespace script_test

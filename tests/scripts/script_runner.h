@@ -4,11 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace script_test {
 
 // Compiles `size` bytes as a script and, when they compile and the frame is
 // small, runs one frame. True when the script compiled.
 bool CompileAndRunOnce(const uint8_t* data, size_t size);
+
+// Compiles `text` and runs one frame; what it prints, one line each, or the
+// diagnostic alone when it does not compile.
+std::vector<std::string> PrintedBy(const std::string& text);
 
 }  // namespace script_test

@@ -14,6 +14,13 @@
 
 namespace host {
 
+// The deepest expression tree the engine takes: a leaf is one level, each
+// operator, call or argument list above it one more. Trees are walked
+// recursively when they are checked, evaluated and freed; the bound keeps all
+// three well inside the host thread's stack, and leaves room for a chain of a
+// thousand operators.
+constexpr int32_t kMaxExpressionDepth = 1200;
+
 // An object of the frame, by its position in the frame's object list.
 using ObjectId = int32_t;
 constexpr ObjectId kNoObject = -1;
