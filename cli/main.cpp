@@ -58,7 +58,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             if (!value(text)) return false;
             char* end = nullptr;
             const long frames = strtol(text.c_str(), &end, 10);
-            if (!end || *end || frames < 0 || frames > 10000000) return false;
+            if (!end || *end || frames < 0 || frames > kvs::kMaxFrames) return false;
             options.frames = int32_t(frames);
         } else if (arg == "--out") {
             if (!value(options.out)) return false;
@@ -133,6 +133,18 @@ int Run(const Options& options) {
     host::Frame& frame = script->frame();
     const int32_t frames = options.frames >= 0 ? options.frames : script->frames();
     const bool progress = isatty(STDERR_FILENO) && frames >= 10;
+    // The progress line shares the terminal with what the script prints: it
+    // is wiped before a printed line and drawn again after the frame.
+    int progressWidth = 0;
+    if (progress) {
+        frame.SetOutput([&progressWidth](std::string_view line) {
+            if (progressWidth > 0) fprintf(stderr, "\r%*s\r", progressWidth, "");
+            progressWidth = 0;
+            fwrite(line.data(), 1, line.size(), stdout);
+            fputc('\n', stdout);
+            fflush(stdout);
+        });
+    }
     for (int32_t i = 0; i < frames; ++i) {
         frame.RunFrame();
         fflush(stdout);
@@ -141,8 +153,8 @@ int Run(const Options& options) {
             snprintf(name, sizeof name, "frame_%05d.png", int(i));
             if (!WriteFrame(frame, options.outDir + "/" + name)) return kExitSystem;
         }
-        if (progress && (i % 5 == 0 || i + 1 == frames)) {
-            fprintf(stderr, "\rframe %d/%d", int(i + 1), int(frames));
+        if (progress && (i % 5 == 0 || i + 1 == frames || progressWidth == 0)) {
+            progressWidth = fprintf(stderr, "\rframe %d/%d", int(i + 1), int(frames)) - 1;
         }
     }
     if (progress) fputc('\n', stderr);

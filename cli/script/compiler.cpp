@@ -368,8 +368,10 @@ private:
                     scrollY = v[1].AsInt();
                 } else if (auto p = PropertyNamed(line, "frames")) {
                     script_->frames_ = Integer(line, *p, "a number of frames");
-                    if (script_->frames_ < 0)
-                        Fail(line, p->valueOffset, "a negative number of frames");
+                    if (script_->frames_ < 0 || script_->frames_ > kMaxFrames) {
+                        Fail(line, p->valueOffset,
+                             "a number of frames from 0 to " + std::to_string(kMaxFrames));
+                    }
                 } else if (auto p = PropertyNamed(line, "seed")) {
                     settings.randomSeed = uint32_t(Integer(line, *p, "a number"));
                 } else {
@@ -850,15 +852,22 @@ private:
             Fail(line, at,
                  "\"" + matches[0].info->text + "\" is the text of " + KindName(kind) + "s " +
                      numbers + ": name one by number, as in '#" +
-                     std::to_string(matches[0].info->number) + " " + std::string(text) + "'");
+                     std::to_string(matches[0].info->number) + " " + Shortened(text) + "'");
         }
         if (firstParamError) {
             error_ = *firstParamError;
             throw Failure{};
         }
         Fail(line, at,
-             std::string("no ") + KindName(kind) + " reads \"" + std::string(text) + "\"" +
+             std::string("no ") + KindName(kind) + " reads \"" + Shortened(text) + "\"" +
                  Closest(kind, text));
+    }
+
+    // A line quoted back in a message: its start, when it is long.
+    static std::string Shortened(std::string_view text) {
+        constexpr size_t kShown = 100;
+        if (text.size() <= kShown) return std::string(text);
+        return std::string(text.substr(0, kShown)) + "...";
     }
 
     // A hint: the display text sharing the most words with the line.

@@ -5,6 +5,7 @@
 //   # expect pixel X, Y = RGB(r, g, b)
 //   # expect error: LINE:COLUMN: TEXT  the diagnostic (the run must fail)
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,6 +158,58 @@ TEST(Command, WritesEveryFrameIntoADirectory) {
     // Three frames: the last line, printed at frame 5, never came.
     EXPECT_EQ(Lines(result.out), std::vector<std::string>{"start"});
     fs::remove_all(dir);
+}
+
+// The line a terminal shows after `text`, on which a carriage return goes back
+// to the line's start and later characters overwrite earlier ones.
+std::vector<std::string> TerminalLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    size_t column = 0;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else if (c == '\r') {
+            column = 0;
+        } else {
+            std::string& line = lines.back();
+            if (column < line.size()) {
+                line[column] = c;
+            } else {
+                line.push_back(c);
+            }
+            ++column;
+        }
+    }
+    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+    return lines;
+}
+
+TEST(Command, ShowsProgressOnATerminalApartFromPrintedLines) {
+    const fs::path script =
+        fs::temp_directory_path() / ("kvs_progress_" + std::to_string(getpid()) + ".kvs");
+    {
+        std::ofstream out(script);
+        out << "frame\n    size 8, 8\n    frames 12\nwhen frame = 7\n    print \"seven\"\n";
+    }
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(KANVO_COMMAND, KANVO_COMMAND, "run", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(terminal);
+    fs::remove(script);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    // The printed line stands alone; the progress line ends at the last frame.
+    EXPECT_EQ(TerminalLines(text), (std::vector<std::string>{"seven", "frame 12/12", ""})) << text;
 }
 
 TEST(Command, RefusesABadCommandLine) {

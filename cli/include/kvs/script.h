@@ -56,6 +56,8 @@ private:
 constexpr size_t kMaxLineBytes = 16 * 1024;
 // Longest accepted script, in bytes.
 constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
+// Most frames a run takes, from the script or the command line.
+constexpr int32_t kMaxFrames = 10000000;
 
 // The vocabulary as `kanvo vocabulary` lists it: every condition, action and
 // expression with its number, display text and parameter types and titles.
