@@ -194,7 +194,10 @@ TEST(Command, ShowsProgressOnATerminalApartFromPrintedLines) {
     }
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
+    if (child < 0) {
+        fs::remove(script);
+        GTEST_SKIP() << "no pseudo-terminal to be had here";
+    }
     if (child == 0) {
         execl(KANVO_COMMAND, KANVO_COMMAND, "run", script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
