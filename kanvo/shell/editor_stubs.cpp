@@ -17,8 +17,10 @@ KANVO_ENTRY(uint32_t) GetTextCaps(void*, void*) {
 KANVO_ENTRY(uint32_t) GetTextClr(void*, EditData* edit) {
     return edit ? edit->textColor : 0;
 }
-KANVO_ENTRY(void) SetTextClr(void*, EditData* edit, uint32_t colour) {
+// Stores the text colour and answers with it.
+KANVO_ENTRY(uint32_t) SetTextClr(void*, EditData* edit, uint32_t colour) {
     if (edit) edit->textColor = colour;
+    return colour;
 }
 KANVO_ENTRY(int32_t) GetTextFont(void*, EditData*, void*, char*, int32_t) {
     return 1;
