@@ -53,12 +53,25 @@ private:
     std::map<std::string, double> times_;
 };
 
-// The whole main of a benchmark program comparing the given pairs.
+// The whole main of a benchmark program comparing the given pairs. With
+// --benchmark_format=json or csv the plain reporter of that format runs, for
+// scripts (bench/run-peers.sh) to read.
 inline int RunWithRatios(int argc, char** argv, std::vector<RatioPair> pairs) {
+    bool console = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--benchmark_format=", 0) == 0 && arg != "--benchmark_format=console") {
+            console = false;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(std::move(pairs));
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (console) {
+        RatioReporter reporter(std::move(pairs));
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -132,6 +132,33 @@ TEST(FillRow24, MatchesTheReferenceForEveryLengthAndAlignment) {
     }
 }
 
+// The long-run loops alone, both of them whatever this processor picks:
+// lengths above 64 bytes at every phase of 32-byte alignment.
+TEST(FillRow24, TheSse2AndAvx2LongRunsMatchTheReference) {
+    std::mt19937 random(43);
+    for (size_t count = 22; count < 400; ++count) {
+        for (size_t offset = 0; offset < 32; offset += 1 + random() % 3) {
+            const uint32_t colour = random();
+            const mmfs2::SolidRow24 solid(colour);
+            std::vector<uint8_t> slow(count * 3 + 96), fast(slow.size());
+            for (size_t i = 0; i < slow.size(); ++i) slow[i] = uint8_t(random());
+            mmfs2::FillRow24Reference(slow.data() + 32 + offset, count, colour);
+            for (int avx2 = 0; avx2 < (mmfs2::HasAvx2() ? 2 : 1); ++avx2) {
+                for (size_t i = 0; i < slow.size(); ++i) fast[i] = slow[i] ^ 0x5A;
+                // Outside the run the two must keep what each had.
+                for (size_t i = 32 + offset; i < 32 + offset + count * 3; ++i) fast[i] = 0;
+                (avx2 ? mmfs2::FillRunAvx2 : mmfs2::FillRunSse2)(fast.data() + 32 + offset,
+                                                                 count * 3, solid.Repeated());
+                for (size_t i = 0; i < slow.size(); ++i) {
+                    const bool inRun = i >= 32 + offset && i < 32 + offset + count * 3;
+                    ASSERT_EQ(fast[i], inRun ? slow[i] : uint8_t(slow[i] ^ 0x5A))
+                        << count << " +" << offset << (avx2 ? " avx2" : " sse2") << " byte " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(HostImageFillRect, SeededRandomRectanglesAndClipsMatchThePixelRule) {
     std::mt19937 random(7);
     auto coordinate = [&] { return int32_t(random() % 40) - 10; };

@@ -78,8 +78,12 @@ class CountingSink final : public mmfs2::raster::SpanSink {
 public:
     explicit CountingSink(std::vector<int>& counts, int32_t width)
         : counts_(counts), width_(width) {}
-    void Span(int32_t y, int32_t x0, int32_t x1, mmfs2::raster::Ink) override {
-        for (int32_t x = x0; x < x1; ++x) ++counts_[size_t(y) * size_t(width_) + size_t(x)];
+    void Spans(const mmfs2::raster::Span* spans, size_t count) override {
+        for (size_t i = 0; i < count; ++i) {
+            for (int32_t x = spans[i].x0; x < spans[i].x1; ++x) {
+                ++counts_[size_t(spans[i].y) * size_t(width_) + size_t(x)];
+            }
+        }
     }
 
 private:

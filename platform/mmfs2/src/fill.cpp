@@ -27,11 +27,12 @@ void HostImage::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t co
             memset(Row(row) + left, uint8_t(colour), count);
         return;
     }
+    const SolidRow24 solid(colour);
     // Whole rows without padding lie end to end (bottom row lowest): one run.
     const int32_t rowBytes = -pitchBytes_;
     if (count == size_t(width_) && size_t(rowBytes) == count * 3) {
-        FillRow24(Row(bottom - 1), count * size_t(bottom - top), colour);
+        solid.Fill(Row(bottom - 1), count * size_t(bottom - top));
         return;
     }
-    for (int32_t row = top; row < bottom; ++row) FillRow24(Row(row) + left * 3, count, colour);
+    for (int32_t row = top; row < bottom; ++row) solid.Fill(Row(row) + left * 3, count);
 }

@@ -17,7 +17,7 @@ bool HostImage::FloodFill(int32_t x, int32_t y, int32_t* x1, int32_t* y1, int32_
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return false;
     SolidPainter painter(*this, colour, colour);
     raster::FloodRegion region(*this, clip, tolerance);
-    const bool complete = region.Find(x, y, painter);
+    const bool complete = region.Find(x, y, painter, antiAliasing);
     ImageRect bounds = region.Bounds();
     if (antiAliasing && complete) {
         const uint32_t seed = region.SeedColour();

@@ -1,33 +1,52 @@
-// Solid 24-bit rows with SSE2 stores.
+// Solid 24-bit runs longer than 64 bytes, with SSE2 stores, and the choice of
+// the AVX2 loop where the processor has it.
 //
-// Three bytes per pixel and sixteen bytes per store meet every 48 bytes, so
-// the row is written as a 48-byte pattern of 16 pixels, three aligned stores
-// a round. The pattern is rotated to the phase the first aligned address
-// falls on; the bytes before it and after the last round are written singly.
+// Three bytes per pixel and sixteen bytes per store meet every 48 bytes. The
+// run is written up to the first 16-byte boundary by one unaligned store, then
+// as the 48-byte pattern that begins at the phase (0, 1 or 2 bytes into a
+// pixel) that boundary falls on, three aligned stores a round, then by
+// overlapping stores of 16 up to its end.
 #include <emmintrin.h>
-
-#include <cstring>
 
 #include "paint/row_fill.h"
 
 namespace mmfs2 {
 
-void FillRow24(uint8_t* pixels, size_t count, uint32_t colour) {
+namespace {
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+inline void Store16(uint8_t* pixels, size_t at, const uint8_t* repeated) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + at),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(repeated + at % 3)));
+}
+
+}  // namespace
+
+bool HasAvx2() {
+    return kHasAvx2;
+}
+
+SolidRow24::SolidRow24(uint32_t colour) {
     const uint8_t bgr[3] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)};
-    const size_t bytes = count * 3;
-    if (bytes < 64) {
-        for (size_t i = 0; i < bytes; ++i) pixels[i] = bgr[i % 3];
-        return;
+    for (size_t i = 0; i < sizeof repeated_; ++i) repeated_[i] = bgr[i % 3];
+}
+
+void SolidRow24::FillLong(uint8_t* pixels, size_t bytes) const {
+    if (kHasAvx2) {
+        FillRunAvx2(pixels, bytes, repeated_);
+    } else {
+        FillRunSse2(pixels, bytes, repeated_);
     }
+}
+
+void FillRunSse2(uint8_t* pixels, size_t bytes, const uint8_t* repeated) {
     const size_t head = (16 - (reinterpret_cast<uintptr_t>(pixels) & 15)) & 15;
-    for (size_t i = 0; i < head; ++i) pixels[i] = bgr[i % 3];
-
-    alignas(16) uint8_t pattern[48];
-    for (size_t i = 0; i < 48; ++i) pattern[i] = bgr[(head + i) % 3];
-    const __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
-    const __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
-    const __m128i p2 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
-
+    Store16(pixels, 0, repeated);
+    const uint8_t* pattern = repeated + head % 3;
+    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern));
+    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + 16));
+    const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + 32));
     size_t i = head;
     for (; i + 48 <= bytes; i += 48) {
         auto out = reinterpret_cast<__m128i*>(pixels + i);
@@ -35,7 +54,10 @@ void FillRow24(uint8_t* pixels, size_t count, uint32_t colour) {
         _mm_store_si128(out + 1, p1);
         _mm_store_si128(out + 2, p2);
     }
-    for (; i < bytes; ++i) pixels[i] = bgr[i % 3];
+    if (i < bytes) {
+        for (; i + 16 < bytes; i += 16) Store16(pixels, i, repeated);
+        Store16(pixels, bytes - 16, repeated);
+    }
 }
 
 }  // namespace mmfs2

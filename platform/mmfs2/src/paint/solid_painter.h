@@ -12,21 +12,32 @@ namespace mmfs2 {
 class SolidPainter final : public raster::SpanSink {
 public:
     SolidPainter(HostImage& image, uint32_t fillColour, uint32_t outlineColour)
-        : image_(image), fill_(fillColour), outline_(outlineColour) {}
+        : image_(image),
+          fill_(fillColour),
+          outline_(outlineColour),
+          fillRow_(fillColour),
+          outlineRow_(outlineColour) {}
 
-    void Span(int32_t y, int32_t x0, int32_t x1, raster::Ink ink) override {
-        const uint32_t colour = ink == raster::Ink::Fill ? fill_ : outline_;
-        const size_t count = size_t(x1 - x0);
+    void Spans(const raster::Span* spans, size_t count) override {
         if (image_.GetDepth() == 8) {
-            memset(image_.Row(y) + x0, uint8_t(colour), count);
-        } else {
-            FillRow24(image_.Row(y) + x0 * 3, count, colour);
+            for (size_t i = 0; i < count; ++i) {
+                const raster::Span& s = spans[i];
+                memset(image_.Row(s.y) + s.x0,
+                       uint8_t(s.ink == raster::Ink::Fill ? fill_ : outline_), size_t(s.x1 - s.x0));
+            }
+            return;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const raster::Span& s = spans[i];
+            (s.ink == raster::Ink::Fill ? fillRow_ : outlineRow_)
+                .Fill(image_.Row(s.y) + s.x0 * 3, size_t(s.x1 - s.x0));
         }
     }
 
 private:
     HostImage& image_;
     const uint32_t fill_, outline_;
+    const SolidRow24 fillRow_, outlineRow_;
 };
 
 // The image's clipping rectangle as the rasteriser takes it.

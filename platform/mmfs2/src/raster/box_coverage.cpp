@@ -37,7 +37,7 @@ Box64 Inset(const Box64& box, int64_t t) {
 class RowEmitter {
 public:
     RowEmitter(const ClipBox& clip, SpanSink& sink, bool outline, bool fill)
-        : clip_(clip), sink_(sink), outline_(outline), fill_(fill) {}
+        : clip_(clip), batch_(sink), outline_(outline), fill_(fill) {}
 
     void Row(int32_t y, int64_t a, int64_t b, int64_t c, int64_t d) {
         if (b <= a) return;
@@ -58,11 +58,11 @@ private:
     void Emit(int32_t y, int64_t x0, int64_t x1, Ink ink) {
         if (x0 < clip_.left) x0 = clip_.left;
         if (x1 > clip_.right) x1 = clip_.right;
-        if (x0 < x1) sink_.Span(y, int32_t(x0), int32_t(x1), ink);
+        if (x0 < x1) batch_.Add(y, int32_t(x0), int32_t(x1), ink);
     }
 
     const ClipBox& clip_;
-    SpanSink& sink_;
+    SpanBatch batch_;
     const bool outline_, fill_;
 };
 
@@ -84,8 +84,21 @@ public:
     bool Span(int64_t y, int64_t& a, int64_t& b) const {
         const int64_t dy2 = 2 * (y - box_.top) + 1 - int64_t(height_);
         const uint64_t room = heightSquared_ - uint64_t(dy2) * uint64_t(dy2);
+        // Boxes below 2^15 on both sides (all but the giant ones) keep every
+        // product below 2^60: 64 bits suffice.
+        if (small_) {
+            const uint64_t limit = widthSquared_ * room;
+            return Settle(room, a, b, [&](uint64_t k) { return k * k * heightSquared_ <= limit; });
+        }
         const Uint128 limit = MulU64(widthSquared_, room);
-        auto fits = [&](uint64_t k) { return Compare(MulU64(k * k, heightSquared_), limit) <= 0; };
+        return Settle(room, a, b, [&](uint64_t k) {
+            return Compare(MulU64(k * k, heightSquared_), limit) <= 0;
+        });
+    }
+
+private:
+    template <class Fits>
+    bool Settle(uint64_t room, int64_t& a, int64_t& b, Fits fits) const {
         // |dx2| <= W sqrt(room) / H: estimate, then settle exactly.
         const double estimate = double(width_) * std::sqrt(double(room)) / double(height_);
         const uint64_t widest = width_ - 1;
@@ -103,9 +116,9 @@ public:
         return true;
     }
 
-private:
     const Box64 box_;
     const uint64_t width_, height_, widthSquared_, heightSquared_;
+    const bool small_ = width_ < (1u << 15) && height_ < (1u << 15);
 };
 
 // Rows of the box that lie inside the clip.

@@ -52,6 +52,10 @@ CapsuleRows::CapsuleRows(int64_t c1x, int64_t c1y, int64_t c2x, int64_t c2y, int
     }
     firstRow_ = row_ = int32_t(first);
     endRow_ = int32_t(end);
+    disc1First_ = HalfUp(c1y - radius_ - 1);
+    disc1End_ = HalfDown(c1y + radius_ - 1) + 1;
+    disc2First_ = HalfUp(c2y - radius_ - 1);
+    disc2End_ = HalfDown(c2y + radius_ - 1) + 1;
 
     ex_ = (c2x - c1x) / 2;
     ey_ = (c2y - c1y) / 2;
@@ -121,10 +125,17 @@ bool CapsuleRows::Run(int32_t& x0, int32_t& x1) const {
         if (a < lo) lo = a;
         if (b > hi) hi = b;
     };
+    if (hasBand_ && !acrossByRow_ && Middle(row_)) {
+        take(acrossLo_.Value(), acrossHi_.Value());
+        if (lo > hi) return false;
+        x0 = int32_t(lo);
+        x1 = int32_t(hi + 1);
+        return true;
+    }
     int64_t a = 0, b = 0;
-    if (DiscRun(c1x_, c1y_, a, b)) take(a, b);
+    if (row_ >= disc1First_ && row_ < disc1End_ && DiscRun(c1x_, c1y_, a, b)) take(a, b);
     if (hasBand_) {
-        if (DiscRun(c2x_, c2y_, a, b)) take(a, b);
+        if (row_ >= disc2First_ && row_ < disc2End_ && DiscRun(c2x_, c2y_, a, b)) take(a, b);
         const int64_t v = 2 * int64_t(row_) + 1 - c1y_;
         bool inside = true;
         int64_t bandLo = int64_t(clip_.left) - 1, bandHi = clip_.right;

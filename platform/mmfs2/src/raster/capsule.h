@@ -41,9 +41,12 @@ public:
             acrossLo_.Advance();
             acrossHi_.Advance();
         }
-        if (!alongByRow_) {
-            alongLo_.Advance();
-            alongHi_.Advance();
+        // The sides square to the segment only bound rows that an end disc
+        // reaches; between, they are caught up when needed again.
+        if (!alongByRow_ && !Middle(row_)) {
+            const int64_t j = int64_t(row_) - firstRow_;
+            alongLo_.AdvanceTo(j);
+            alongHi_.AdvanceTo(j);
         }
     }
     // Moves to row y >= the current row in constant time.
@@ -51,12 +54,20 @@ public:
 
 private:
     bool DiscRun(int64_t cx, int64_t cy, int64_t& lo, int64_t& hi) const;
+    // A row between the end discs' rows, where the band's run is the strip's
+    // across the segment: the boundary of the band square to the segment at
+    // an end lies within that end's disc rows (it is 2r long, centred on the
+    // end), so elsewhere the strip's run lies wholly between the two.
+    bool Middle(int32_t row) const { return row >= disc1End_ && row < disc2First_; }
 
     ClipBox clip_;
     int64_t c1x_, c1y_, c2x_, c2y_;
     int64_t radius_;
     uint64_t radiusSquared_;
     int32_t firstRow_ = 0, endRow_ = 0, row_ = 0;
+    // The rows each end disc reaches, [first, end): most rows of a long line
+    // reach neither and skip the disc arithmetic.
+    int64_t disc1First_ = 0, disc1End_ = 0, disc2First_ = 0, disc2End_ = 0;
     // The band: across (two sides parallel to the segment) and along (two
     // sides square to it); a side that does not depend on the column is a
     // condition on the row instead.

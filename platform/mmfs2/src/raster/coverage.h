@@ -16,6 +16,7 @@
 // - Lines name pixels, not corners, and cover both end pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace mmfs2::raster {
@@ -28,14 +29,44 @@ struct ClipBox {
     bool Empty() const { return right <= left || bottom <= top; }
 };
 
-// Receives spans [x0, x1) of row y, x0 < x1, inside the clip box. Spans of
-// one shape never overlap.
+// A run [x0, x1) of row y, x0 < x1, inside the clip box, and its ink.
+struct Span {
+    int32_t y, x0, x1;
+    Ink ink;
+};
+
+// Receives a shape's spans in batches. Spans of one shape never overlap.
 class SpanSink {
 public:
-    virtual void Span(int32_t y, int32_t x0, int32_t x1, Ink ink) = 0;
+    virtual void Spans(const Span* spans, size_t count) = 0;
 
 protected:
     ~SpanSink() = default;
+};
+
+// What the coverage code writes through: spans gathered and handed over 256
+// at a time, so the sink's loop runs without a call per span.
+class SpanBatch {
+public:
+    explicit SpanBatch(SpanSink& sink) : sink_(sink) {}
+    ~SpanBatch() { Flush(); }
+    SpanBatch(const SpanBatch&) = delete;
+    SpanBatch& operator=(const SpanBatch&) = delete;
+
+    void Add(int32_t y, int32_t x0, int32_t x1, Ink ink) {
+        spans_[count_++] = Span{y, x0, x1, ink};
+        if (count_ == kCapacity) Flush();
+    }
+    void Flush() {
+        if (count_) sink_.Spans(spans_, count_);
+        count_ = 0;
+    }
+
+private:
+    static constexpr size_t kCapacity = 256;
+    SpanSink& sink_;
+    Span spans_[kCapacity];
+    size_t count_ = 0;
 };
 
 // Rectangle and ellipse: the shape in the box (x1, y1, x2, y2); its outline

@@ -1,6 +1,7 @@
 // FloodRegion: matching, the per-row states and the scanline search.
 #include "raster/flood_region.h"
 
+#include <cstring>
 #include <new>
 
 #include "storage.h"
@@ -27,71 +28,109 @@ uint8_t* FloodRegion::StateRow(int32_t y) {
     std::unique_ptr<uint8_t[]>& slot = rows_[size_t(y - clip_.top)];
     if (slot) return slot.get();
     const int32_t width = clip_.right - clip_.left;
-    slot.reset(new (std::nothrow) uint8_t[size_t(width)]);
+    slot.reset(new (std::nothrow) uint8_t[size_t(width) + kStateRowPadding]);
     uint8_t* row = slot.get();
     if (!row) {
         outOfMemory_ = true;
         return nullptr;
     }
+    memset(row + width, kOther, kStateRowPadding);
     if (image_.GetDepth() == 8) {
-        const uint8_t* values = image_.Row(y) + clip_.left;
-        for (int32_t i = 0; i < width; ++i) row[i] = matches_[values[i]] & 1;
-        return row;
-    }
-    const uint8_t* pixel = image_.Row(y) + clip_.left * 3;
-    for (int32_t i = 0; i < width; ++i, pixel += 3) {
-        row[i] = (matches_[pixel[0]] >> 2) & (matches_[pixel[1]] >> 1) & matches_[pixel[2]] & 1;
+        MatchRow8(image_.Row(y) + clip_.left, size_t(width), match_, row);
+    } else {
+        MatchRow24(image_.Row(y) + clip_.left * 3, size_t(width), match_, row);
     }
     return row;
 }
 
-void FloodRegion::Take(int32_t y, int32_t left, int32_t right, uint8_t* row, SpanSink& sink) {
-    for (int32_t x = left; x <= right; ++x) row[x - clip_.left] = kRegion;
-    if (left < bounds_.left) bounds_.left = left;
-    if (right + 1 > bounds_.right) bounds_.right = right + 1;
-    if (y < bounds_.top) bounds_.top = y;
-    if (y + 1 > bounds_.bottom) bounds_.bottom = y + 1;
-    sink.Span(y, left, right + 1, Ink::Fill);
-    pending_.push_back(Run{y, left, right});
-    found_.push_back(Run{y, left, right});
+void FloodRegion::GrowPending() {
+    const size_t capacity = pendingCapacity_ ? 2 * pendingCapacity_ : 1024;
+    std::unique_ptr<Run[]> grown(new Run[capacity]);  // bad_alloc: caught in Find
+    for (size_t i = 0; i < pendingCount_; ++i) grown[i] = pending_[i];
+    pending_ = std::move(grown);
+    pendingCapacity_ = capacity;
 }
 
-bool FloodRegion::Find(int32_t seedX, int32_t seedY, SpanSink& sink) {
+inline void FloodRegion::Take(const Run& run, uint8_t* row, SpanBatch& batch) {
+    // Most runs of a maze are a pixel or two long: stores, not a call.
+    uint8_t* state = row + (run.left - clip_.left);
+    const size_t n = size_t(run.right - run.left + 1);
+    if (n <= 4) {
+        state[0] = kRegion;
+        state[n / 2] = kRegion;
+        state[n - 1] = kRegion;
+        if (n == 4) state[1] = kRegion;
+    } else {
+        memset(state, kRegion, n);
+    }
+    if (run.left < bounds_.left) bounds_.left = run.left;
+    if (run.right + 1 > bounds_.right) bounds_.right = run.right + 1;
+    if (run.y < bounds_.top) bounds_.top = run.y;
+    if (run.y + 1 > bounds_.bottom) bounds_.bottom = run.y + 1;
+    batch.Add(run.y, run.left, run.right + 1, Ink::Fill);
+    if (pendingCount_ == pendingCapacity_) GrowPending();
+    pending_[pendingCount_++] = run;
+    if (keepRuns_) found_.push_back(run);
+}
+
+inline bool FloodRegion::Scan(const Run& from, int32_t down, int32_t left, int32_t right,
+                              SpanBatch& batch) {
+    const int32_t y = from.y + down;
+    if (y < clip_.top || y >= clip_.bottom || left > right) return true;
+    uint8_t* row = CachedStateRow(y);
+    if (!row) return false;
+    const size_t width = size_t(clip_.right - clip_.left);
+    const size_t end = size_t(right - clip_.left) + 1;
+    // Each matching pixel beside the run starts a run of its own, which may
+    // reach beyond the run's ends.
+    for (size_t x = FindState(row, size_t(left - clip_.left), end, kMatch); x < end;
+         x = FindState(row, x, end, kMatch)) {
+        const size_t a = RunStart(row, x, kMatch);
+        const size_t b = FindOtherState(row, x, width, kMatch);
+        Take(Run{y, clip_.left + int32_t(a), clip_.left + int32_t(b) - 1, down, from.left,
+                 from.right},
+             row, batch);
+        x = b;
+    }
+    return true;
+}
+
+bool FloodRegion::Find(int32_t seedX, int32_t seedY, SpanSink& sink, bool keepRuns) {
+    keepRuns_ = keepRuns;
     seed_ = image_.GetPixelValue(seedX, seedY);
-    // matches_[v]: bit 0 red (or the 8-bit value), bit 1 green, bit 2 blue.
-    const int32_t seedChannel[3] = {int32_t(seed_ & 0xFF), int32_t((seed_ >> 8) & 0xFF),
-                                    int32_t((seed_ >> 16) & 0xFF)};
-    for (int32_t v = 0; v < 256; ++v) {
-        uint8_t bits = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int32_t d = v > seedChannel[c] ? v - seedChannel[c] : seedChannel[c] - v;
-            if (d <= tolerance_) bits |= uint8_t(1 << c);
-        }
-        matches_[v] = bits;
+    const uint8_t tolerance = uint8_t(tolerance_);
+    if (image_.GetDepth() == 8) {
+        match_ = SeedMatch{0, 0, uint8_t(seed_), tolerance};
+    } else {
+        match_ = SeedMatch{uint8_t(seed_ >> 16), uint8_t(seed_ >> 8), uint8_t(seed_), tolerance};
     }
     bounds_ = ImageRect{seedX, seedY, seedX + 1, seedY + 1};
+    SpanBatch batch(sink);
     try {
         uint8_t* row = StateRow(seedY);
         if (!row) return false;
-        int32_t left = seedX, right = seedX;
-        while (left > clip_.left && row[left - 1 - clip_.left] == kMatch) --left;
-        while (right + 1 < clip_.right && row[right + 1 - clip_.left] == kMatch) ++right;
-        Take(seedY, left, right, row, sink);
-        while (!pending_.empty()) {
-            const Run run = pending_.back();
-            pending_.pop_back();
-            for (int32_t ny : {run.y - 1, run.y + 1}) {
-                if (ny < clip_.top || ny >= clip_.bottom) continue;
-                uint8_t* next = StateRow(ny);
-                if (!next) return false;
-                for (int32_t x = run.left; x <= run.right; ++x) {
-                    if (next[x - clip_.left] != kMatch) continue;
-                    int32_t a = x, b = x;
-                    while (a > clip_.left && next[a - 1 - clip_.left] == kMatch) --a;
-                    while (b + 1 < clip_.right && next[b + 1 - clip_.left] == kMatch) ++b;
-                    Take(ny, a, b, next, sink);
-                    x = b + 1;
-                }
+        const size_t width = size_t(clip_.right - clip_.left), seed = size_t(seedX - clip_.left);
+        const int32_t left = clip_.left + int32_t(RunStart(row, seed, kMatch));
+        const int32_t right = clip_.left + int32_t(FindOtherState(row, seed, width, kMatch)) - 1;
+        // The seed's run has no parent: both rows beside it are scanned whole.
+        Take(Run{seedY, left, right, 0, 0, -1}, row, batch);
+        while (pendingCount_ > 0) {
+            const Run run = pending_[--pendingCount_];
+            if (run.down == 0) {
+                if (!Scan(run, -1, run.left, run.right, batch)) return false;
+                if (!Scan(run, 1, run.left, run.right, batch)) return false;
+                continue;
+            }
+            // Onwards: the whole run. Back towards the parent: only where the
+            // run reaches past it.
+            if (!Scan(run, run.down, run.left, run.right, batch)) return false;
+            if (run.left < run.parentLeft &&
+                !Scan(run, -run.down, run.left, run.parentLeft - 1, batch)) {
+                return false;
+            }
+            if (run.right > run.parentRight &&
+                !Scan(run, -run.down, run.parentRight + 1, run.right, batch)) {
+                return false;
             }
         }
     } catch (const std::bad_alloc&) {

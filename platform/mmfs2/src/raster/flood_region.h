@@ -20,6 +20,7 @@
 
 #include "mmfs2/mmfs2.h"
 #include "raster/coverage.h"
+#include "raster/flood_scan.h"
 
 namespace mmfs2::raster {
 
@@ -30,11 +31,12 @@ public:
 
     // Finds the region of seed (x, y), which must lie inside the clip, and
     // hands each run to `sink` (Ink::Fill) as it is found. False when memory
-    // for the search ran out (runs handed over so far stay).
-    bool Find(int32_t x, int32_t y, SpanSink& sink);
+    // for the search ran out (runs handed over so far stay). With
+    // `keepRuns`, the runs are kept for ForEachBorderPixel.
+    bool Find(int32_t x, int32_t y, SpanSink& sink, bool keepRuns);
 
-    // After Find: each pixel inside the clip and outside the region with a
-    // 4-neighbour in the region, once, as visit(x, y).
+    // After Find with keepRuns: each pixel inside the clip and outside the
+    // region with a 4-neighbour in the region, once, as visit(x, y).
     template <class Visit>
     void ForEachBorderPixel(Visit visit);
 
@@ -49,19 +51,34 @@ private:
     enum State : uint8_t { kOther = 0, kMatch = 1, kRegion = 2, kBorder = 3 };
     struct Run {
         int32_t y, left, right;  // right inclusive
+        // The run it was found from, in row y - down: the part of that row
+        // beneath it is the parent itself and needs no second look.
+        int32_t down, parentLeft, parentRight;
     };
 
     uint8_t* StateRow(int32_t y);  // computed on first use; null without memory
-    void Take(int32_t y, int32_t left, int32_t right, uint8_t* row, SpanSink& sink);
+    SeedMatch match_{};
+    [[gnu::always_inline]] inline void Take(const Run& run, uint8_t* row, SpanBatch& batch);
+    // Finds the runs of row y = from.y + down that touch [left, right] of
+    // `from`, takes them, and pends them. False without memory.
+    [[gnu::always_inline]] inline bool Scan(const Run& from, int32_t down, int32_t left,
+                                            int32_t right, SpanBatch& batch);
+    void GrowPending();
+    uint8_t* CachedStateRow(int32_t y) {
+        uint8_t* row = rows_[size_t(y - clip_.top)].get();
+        return row ? row : StateRow(y);
+    }
 
     const HostImage& image_;
     const ClipBox clip_;
     int32_t tolerance_;
     uint32_t seed_ = 0;
-    // Per channel value v: bit c set when v matches channel c of the seed.
-    uint8_t matches_[256] = {};
+    bool keepRuns_ = false;
     std::vector<std::unique_ptr<uint8_t[]>> rows_;
-    std::vector<Run> pending_;
+    // The runs still to look beside: a plain stack, as it is pushed once
+    // for every run of the region.
+    std::unique_ptr<Run[]> pending_;
+    size_t pendingCount_ = 0, pendingCapacity_ = 0;
     std::vector<Run> found_;
     ImageRect bounds_{0, 0, 0, 0};
     bool outOfMemory_ = false;

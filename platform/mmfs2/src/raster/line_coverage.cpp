@@ -7,8 +7,8 @@ namespace mmfs2::raster {
 
 namespace {
 
-void Emit(SpanSink& sink, int64_t y, int64_t x0, int64_t x1) {
-    sink.Span(int32_t(y), int32_t(x0), int32_t(x1), Ink::Outline);
+void Emit(SpanBatch& sink, int64_t y, int64_t x0, int64_t x1) {
+    sink.Add(int32_t(y), int32_t(x0), int32_t(x1), Ink::Outline);
 }
 
 // The 1-pixel line. Along its major axis it covers every step from the first
@@ -19,7 +19,8 @@ void Emit(SpanSink& sink, int64_t y, int64_t x0, int64_t x1) {
 //     y-major:  x(y) = x1 + floor(((y - y1) 2dx + dy) / 2dy),  y1 <= y <= y2
 // Only the steps inside the clip are visited: the first and last are found
 // by division (RowLine), so a line far outside costs nothing.
-void ThinLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const ClipBox& clip, SpanSink& sink) {
+void ThinLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const ClipBox& clip,
+              SpanBatch& sink) {
     const int64_t adx = x2 > x1 ? x2 - x1 : x1 - x2, ady = y2 > y1 ? y2 - y1 : y1 - y2;
     const bool xMajor = adx >= ady;
     // Major coordinate m, minor coordinate n; ordered so that m rises.
@@ -71,8 +72,9 @@ void ThinLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const ClipBox& cli
 void LineCoverage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t thickness,
                   const ClipBox& clip, SpanSink& sink) {
     if (clip.Empty()) return;
+    SpanBatch batch(sink);
     if (thickness < 2) {
-        ThinLine(x1, y1, x2, y2, clip, sink);
+        ThinLine(x1, y1, x2, y2, clip, batch);
         return;
     }
     // Doubled units: an odd thickness centres the line on pixel centres, an
@@ -82,7 +84,7 @@ void LineCoverage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t thickn
                         2 * int64_t(x2) + offset, 2 * int64_t(y2) + offset, thickness, clip);
     for (int32_t y = capsule.FirstRow(); y < capsule.EndRow(); ++y, capsule.Advance()) {
         int32_t x0 = 0, xEnd = 0;
-        if (capsule.Run(x0, xEnd)) sink.Span(y, x0, xEnd, Ink::Outline);
+        if (capsule.Run(x0, xEnd)) batch.Add(y, x0, xEnd, Ink::Outline);
     }
 }
 

@@ -242,8 +242,8 @@ private:
     std::vector<uint8_t> mask_;
 };
 
-void Emit(SpanSink& sink, int32_t y, int64_t x0, int64_t x1, Ink ink) {
-    if (x0 < x1) sink.Span(y, int32_t(x0), int32_t(x1), ink);
+void Emit(SpanBatch& sink, int32_t y, int64_t x0, int64_t x1, Ink ink) {
+    if (x0 < x1) sink.Add(y, int32_t(x0), int32_t(x1), ink);
 }
 
 }  // namespace
@@ -290,11 +290,12 @@ void PolygonCoverage(const int32_t* points, int32_t count, int32_t thickness, bo
     if (outline && !bandIsAll)
         band = std::make_unique<BandMask>(allEdges, t, clip, endRow, minX, maxX);
 
+    SpanBatch batch(sink);
     for (int32_t y = firstRow; y < endRow; ++y) {
         const std::vector<int64_t>& spans = fillRows.Row(y);
         if (!band) {
             for (size_t i = 0; i < spans.size(); i += 2) {
-                Emit(sink, y, spans[i], spans[i + 1], outline ? Ink::Outline : Ink::Fill);
+                Emit(batch, y, spans[i], spans[i + 1], outline ? Ink::Outline : Ink::Fill);
             }
             continue;
         }
@@ -310,9 +311,9 @@ void PolygonCoverage(const int32_t* points, int32_t count, int32_t thickness, bo
                 int64_t stop = x + 1;
                 while (stop < end && mask[stop] == inBand) ++stop;
                 if (inBand) {
-                    Emit(sink, y, x, stop, Ink::Outline);
+                    Emit(batch, y, x, stop, Ink::Outline);
                 } else if (fill) {
-                    Emit(sink, y, x, stop, Ink::Fill);
+                    Emit(batch, y, x, stop, Ink::Fill);
                 }
                 x = stop;
             }

@@ -23,6 +23,7 @@ RowLine::RowLine(Int128 a, int64_t b, int64_t c, int64_t lo, int64_t hi)
         firstInside_ = 0;
         endInside_ = inside ? kRowLimit : 0;
         valueBefore_ = valueAfter_ = value_;
+        stepsInside_ = inside ? INT32_MAX : 0;  // steps of 0: the value stays
         return;
     }
     if (b > 0) {
@@ -55,11 +56,18 @@ RowLine::RowLine(Int128 a, int64_t b, int64_t c, int64_t lo, int64_t hi)
 void RowLine::StartInside() {
     const Int128 n = MulAdd(row_, b_, a_);
     value_ = FloorDivClamped(n, c_, lo_, hi_, &remainder_);
+    const int64_t left = endInside_ - row_ - 1;
+    stepsInside_ = left > INT32_MAX ? INT32_MAX : int32_t(left);
 }
 
 void RowLine::AdvanceTo(int64_t j) {
     if (j <= row_) return;
+    if (j == row_ + 1) {
+        Advance();
+        return;
+    }
     row_ = j;
+    stepsInside_ = 0;
     if (row_ < firstInside_) return;
     if (row_ >= endInside_) {
         value_ = valueAfter_;
@@ -74,7 +82,9 @@ void RowLine::AdvanceOutside() {
         value_ = valueAfter_;
         return;
     }
-    StartInside();  // row_ == firstInside_
+    // Entering the window, or inside it beyond the count a saturated
+    // stepsInside_ could hold: place the value exactly.
+    StartInside();
 }
 
 }  // namespace mmfs2::raster

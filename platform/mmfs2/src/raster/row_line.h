@@ -30,7 +30,8 @@ public:
     int64_t Row() const { return row_; }
     void Advance() {
         ++row_;
-        if (row_ > firstInside_ && row_ < endInside_) {
+        if (stepsInside_ > 0) {  // the common case: one more row inside
+            --stepsInside_;
             value_ += stepQuotient_;
             remainder_ += stepRemainder_;
             if (remainder_ >= c_) {
@@ -63,6 +64,7 @@ private:
     int64_t stepQuotient_ = 0, stepRemainder_ = 0;
     int64_t firstInside_ = 0, endInside_ = 0;
     int64_t valueBefore_ = 0, valueAfter_ = 0;  // the clamped values outside
+    int32_t stepsInside_ = 0;  // further rows inside the window from the current one
 };
 
 }  // namespace mmfs2::raster
