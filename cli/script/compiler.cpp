@@ -404,6 +404,7 @@ private:
         spec.name = section.name;
         EditData& edit = spec.edit;
         bool sized = false, blankSized = false;
+        int16_t firstImageWidth = 0, firstImageHeight = 0;
         static const CheckBox kCheckBoxes[] = {
             {"Use multiple images", &EditData::useMultipleImages},
             {"Load first image on start", &EditData::loadFirstImageOnStart},
@@ -463,10 +464,9 @@ private:
                 const uint16_t handle = frame_->AddBankImage(picture);
                 if (handle == 0) Fail(line, p->valueOffset, "the image bank is full");
                 edit.imageHandles[edit.imageCount++] = handle;
-                // As the editor does: the object takes the size of image 0.
                 if (edit.imageCount == 1) {
-                    edit.objectWidth = edit.blankWidth = int16_t(picture.GetWidth());
-                    edit.objectHeight = edit.blankHeight = int16_t(picture.GetHeight());
+                    firstImageWidth = int16_t(picture.GetWidth());
+                    firstImageHeight = int16_t(picture.GetHeight());
                 }
             } else if (auto p = PropertyNamed(line, "font weight")) {
                 edit.textFont.lfWeight = Integer(line, *p, "a weight from 0 to 1000");
@@ -493,6 +493,13 @@ private:
             } else {
                 Fail(line, line.indent, "unknown property of a Kanvo object");
             }
+        }
+        // As the editor does: without a size of its own, the object takes the
+        // size of image 0, wherever the lines stand.
+        if (!sized && edit.imageCount > 0) {
+            edit.objectWidth = firstImageWidth;
+            edit.objectHeight = firstImageHeight;
+            sized = true;
         }
         // The editor writes the blank size and the object size together.
         if (sized && !blankSized) {
