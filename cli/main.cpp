@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "host/png_io.h"
@@ -180,5 +181,13 @@ int main(int argc, char** argv) {
         fputs(kvs::VocabularyListing(loaded.vocabulary).c_str(), stdout);
         return 0;
     }
-    return Run(options);
+    // The engine gives up quietly where memory runs out (an empty string,
+    // a refused image); what still throws ends the run with a message, not
+    // an abort.
+    try {
+        return Run(options);
+    } catch (const std::bad_alloc&) {
+        fputs("kanvo: out of memory while running the script\n", stderr);
+        return kExitSystem;
+    }
 }
