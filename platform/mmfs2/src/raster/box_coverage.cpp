@@ -72,6 +72,10 @@ private:
 // (dx2 = 2 dx, both integers) that is dx2^2 H^2 + dy2^2 W^2 <= W^2 H^2,
 // decided exactly in 128 bits: W and H reach 2^32 - 1.
 class EllipseRows {
+    static double ToDouble(uint64_t v) {
+        return v < (uint64_t(1) << 63) ? double(int64_t(v)) : double(v);
+    }
+
 public:
     explicit EllipseRows(const Box64& box)
         : box_(box),
@@ -82,14 +86,16 @@ public:
 
     // The covered columns [a, b) of row y (a row of the box); false if none.
     bool Span(int64_t y, int64_t& a, int64_t& b) const {
+        nextRow_ = started_ && (y == lastRow_ + 1 || y == lastRow_ - 1);
+        started_ = true;
+        lastRow_ = y;
         const int64_t dy2 = 2 * (y - box_.top) + 1 - int64_t(height_);
         const uint64_t room = heightSquared_ - uint64_t(dy2) * uint64_t(dy2);
         // Boxes below 2^15 on both sides (all but the giant ones) keep every
-        // product below 2^60: 64 bits suffice.
-        if (small_) {
-            const uint64_t limit = widthSquared_ * room;
-            return Settle(room, a, b, [&](uint64_t k) { return k * k * heightSquared_ <= limit; });
-        }
+        // product below 2^60: 64 bits suffice, and the neighbouring row's
+        // k^2 H^2 is carried over and moved by (2k +- 1) H^2 a step, the
+        // midpoint ellipse's increments, exact.
+        if (small_) return SettleSmall(widthSquared_ * room, a, b);
         const Uint128 limit = MulU64(widthSquared_, room);
         return Settle(room, a, b, [&](uint64_t k) {
             return Compare(MulU64(k * k, heightSquared_), limit) <= 0;
@@ -97,14 +103,70 @@ public:
     }
 
 private:
+    bool SettleSmall(uint64_t limit, int64_t& a, int64_t& b) const {
+        // k keeps the parity of W - 1 (dx2 = 2i + 1 - W does) and steps by 2:
+        // square = k^2 H^2 and grow = (4k + 4) H^2, the step to k + 2.
+        const uint64_t widest = width_ - 1, parity = widest & 1;
+        const uint64_t eight = 8 * heightSquared_;
+        uint64_t k = last_, square = lastSquare_, grow = lastGrow_;
+        if (!nextRow_) {
+            // limit = W^2 room < 2^60, so k ~ sqrt(limit) / H.
+            const double estimate = std::sqrt(double(int64_t(limit))) / ToDouble(height_);
+            k = estimate >= double(int64_t(widest)) ? widest : uint64_t(int64_t(estimate));
+            if ((k ^ widest) & 1) k = k == 0 ? 1 : k - 1;
+            square = k * k * heightSquared_;
+            grow = (4 * k + 4) * heightSquared_;
+        }
+        while (k > parity && square > limit) {
+            grow -= eight;
+            square -= grow;
+            k -= 2;
+        }
+        while (k + 2 <= widest && square + grow <= limit) {
+            square += grow;
+            grow += eight;
+            k += 2;
+        }
+        last_ = k;
+        lastSquare_ = square;
+        lastGrow_ = grow;
+        if (square > limit) return false;  // not even the middle pixel(s)
+        a = box_.left + int64_t((widest - k) / 2);
+        b = box_.left + int64_t((widest + k) / 2) + 1;
+        return true;
+    }
+
     template <class Fits>
     bool Settle(uint64_t room, int64_t& a, int64_t& b, Fits fits) const {
-        // |dx2| <= W sqrt(room) / H: estimate, then settle exactly.
-        const double estimate = double(width_) * std::sqrt(double(room)) / double(height_);
+        // |dx2| <= W sqrt(room) / H. The neighbouring row's answer is a close
+        // start: a few steps settle it in most rows (the half-width changes
+        // by W in all down a half ellipse). Where it is not (the first row,
+        // a jump, the steep top of a huge ellipse), a floating-point estimate
+        // within a unit or two starts instead. The conversions go through
+        // signed 64 bits, which this target converts without a library call.
         const uint64_t widest = width_ - 1;
-        uint64_t k = estimate >= double(widest) ? widest : uint64_t(estimate);
-        while (k > 0 && !fits(k)) --k;
-        while (k < widest && fits(k + 1)) ++k;
+        uint64_t k = last_;
+        bool settled = false;
+        if (nextRow_) {
+            for (int steps = 0; steps < 8; ++steps) {
+                if (k > 0 && !fits(k)) {
+                    --k;
+                } else if (k < widest && fits(k + 1)) {
+                    ++k;
+                } else {
+                    settled = true;
+                    break;
+                }
+            }
+        }
+        if (!settled) {
+            const double estimate =
+                ToDouble(width_) * std::sqrt(ToDouble(room)) / ToDouble(height_);
+            k = estimate >= double(int64_t(widest)) ? widest : uint64_t(int64_t(estimate));
+            while (k > 0 && !fits(k)) --k;
+            while (k < widest && fits(k + 1)) ++k;
+        }
+        last_ = k;
         // dx2 = 2i + 1 - W takes the parity of W - 1.
         if ((k ^ widest) & 1) {
             if (k == 0) return false;
@@ -119,6 +181,10 @@ private:
     const Box64 box_;
     const uint64_t width_, height_, widthSquared_, heightSquared_;
     const bool small_ = width_ < (1u << 15) && height_ < (1u << 15);
+    mutable uint64_t last_ = 0;  // the largest fitting |dx2| of the row asked before
+    mutable uint64_t lastSquare_ = 0, lastGrow_ = 0;  // last_^2 H^2, (4 last_ + 4) H^2
+    mutable int64_t lastRow_ = 0;
+    mutable bool started_ = false, nextRow_ = false;
 };
 
 // Rows of the box that lie inside the clip.
@@ -161,8 +227,11 @@ void EllipseCoverage(const BoxShape& shape, const ClipBox& clip, SpanSink& sink)
     for (int32_t y = first; y < end; ++y) {
         int64_t a = 0, b = 0, c = 0, d = 0;
         if (!outer.Span(y, a, b)) continue;
-        if (!inner.Empty() && y >= inner.top && y < inner.bottom && innerRows.Span(y, c, d) &&
-            t > 0) {
+        if (!outline) {
+            emitter.Row(y, a, b, a, b);  // no outline: the interior is the shape
+            continue;
+        }
+        if (!inner.Empty() && y >= inner.top && y < inner.bottom && innerRows.Span(y, c, d)) {
             // Rows y - t and y + t lie in the box: the inset box is inside it.
             int64_t above0 = 0, above1 = 0, below0 = 0, below1 = 0;
             const bool columns =

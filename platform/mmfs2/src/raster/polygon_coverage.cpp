@@ -20,6 +20,14 @@ namespace mmfs2::raster {
 
 namespace {
 
+struct RowSpans {
+    const int64_t* pairs;  // a0, b0, a1, b1, ...
+    size_t count;          // values, twice the spans
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    int64_t operator[](size_t i) const { return pairs[i]; }
+};
+
 struct Edge {
     int64_t x0, y0, x1, y1;  // y0 < y1 for fill edges
 };
@@ -43,14 +51,18 @@ public:
                   [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     }
 
-    // The spans of row y, sorted; rows must come in order.
-    const std::vector<int64_t>& Row(int32_t y) {
+    // The spans of row y, sorted pairs [a, b); rows must come in order.
+    RowSpans Row(int32_t y) {
         while (next_ < edges_.size() && edges_[next_].y0 <= y) Activate(edges_[next_++], y);
-        crossings_.clear();
         // Order does not matter: an edge that ends is replaced by the last.
+        // The crossings go to a buffer sized beforehand (one per edge, and
+        // one spare for the closing crossing): no checks in the loop.
+        if (crossings_.size() < active_.size() + 1) crossings_.resize(2 * active_.size() + 2);
+        int64_t* out = crossings_.data();
+        size_t count = 0;
         for (size_t i = 0; i < active_.size();) {
             Active& a = active_[i];
-            crossings_.push_back(a.Crossing(clip_));
+            out[count++] = a.Crossing(clip_);
             if (a.lastRow > y) {
                 a.Advance();
                 ++i;
@@ -59,13 +71,14 @@ public:
                 active_.pop_back();
             }
         }
-        spans_.clear();
-        if (crossings_.size() > kCrowded) {
-            ParitySpans();
+        if (spans_.size() < count + 2) spans_.resize(2 * count + 2);
+        spanCount_ = 0;
+        if (count > kCrowded) {
+            ParitySpans(count);
         } else {
-            SortedSpans();
+            SortedSpans(count);
         }
-        return spans_;
+        return RowSpans{spans_.data(), spanCount_};
     }
 
 private:
@@ -109,18 +122,20 @@ private:
     // Few crossings: sorted, they pair up into spans. Crossings right of
     // every pixel of the clip were left out, so an odd count closes at the
     // clip's right edge.
-    void SortedSpans() {
-        for (size_t i = 1; i < crossings_.size(); ++i) {
-            const int64_t value = crossings_[i];
+    void SortedSpans(size_t count) {
+        int64_t* c = crossings_.data();
+        for (size_t i = 1; i < count; ++i) {
+            const int64_t value = c[i];
             size_t j = i;
-            for (; j > 0 && crossings_[j - 1] > value; --j) crossings_[j] = crossings_[j - 1];
-            crossings_[j] = value;
+            for (; j > 0 && c[j - 1] > value; --j) c[j] = c[j - 1];
+            c[j] = value;
         }
-        if (crossings_.size() & 1) crossings_.push_back(clip_.right);
-        for (size_t i = 0; i + 1 < crossings_.size(); i += 2) {
-            if (crossings_[i] < crossings_[i + 1]) {
-                spans_.push_back(crossings_[i]);
-                spans_.push_back(crossings_[i + 1]);
+        if (count & 1) c[count++] = clip_.right;
+        int64_t* out = spans_.data();
+        for (size_t i = 0; i + 1 < count; i += 2) {
+            if (c[i] < c[i + 1]) {
+                out[spanCount_++] = c[i];
+                out[spanCount_++] = c[i + 1];
             }
         }
     }
@@ -128,10 +143,10 @@ private:
     // Many crossings (a polygon of thousands of thin spikes): each toggles
     // the parity from its column on; one pass over the row reads the spans.
     // Linear in crossings plus width, where sorting would not be.
-    void ParitySpans() {
+    void ParitySpans(size_t count) {
         const size_t width = size_t(clip_.right - clip_.left);
         parity_.assign(width + 1, 0);
-        for (int64_t c : crossings_) parity_[size_t(c - clip_.left)] ^= 1;
+        for (size_t i = 0; i < count; ++i) parity_[size_t(crossings_[i] - clip_.left)] ^= 1;
         uint8_t inside = 0;
         int64_t start = 0;
         for (size_t i = 0; i < width; ++i) {
@@ -140,14 +155,18 @@ private:
             if (inside) {
                 start = clip_.left + int64_t(i);
             } else {
-                spans_.push_back(start);
-                spans_.push_back(clip_.left + int64_t(i));
+                PushSpan(start, clip_.left + int64_t(i));
             }
         }
-        if (inside) {
-            spans_.push_back(start);
-            spans_.push_back(clip_.right);
-        }
+        if (inside) PushSpan(start, clip_.right);
+    }
+
+    // Parity spans number at most half the crossings plus one, but grow the
+    // buffer anyway rather than trust that.
+    void PushSpan(int64_t a, int64_t b) {
+        if (spanCount_ + 2 > spans_.size()) spans_.resize(2 * spans_.size() + 2);
+        spans_[spanCount_++] = a;
+        spans_[spanCount_++] = b;
     }
 
     static constexpr size_t kCrowded = 64;
@@ -157,7 +176,8 @@ private:
     size_t next_ = 0;
     std::vector<Active> active_;
     std::vector<int64_t> crossings_;
-    std::vector<int64_t> spans_;  // pairs [a, b)
+    std::vector<int64_t> spans_;  // pairs [a, b), spanCount_ values in use
+    size_t spanCount_ = 0;
 };
 
 // The outline band, a tile of rows at a time: each edge in turn marks the
@@ -292,7 +312,7 @@ void PolygonCoverage(const int32_t* points, int32_t count, int32_t thickness, bo
 
     SpanBatch batch(sink);
     for (int32_t y = firstRow; y < endRow; ++y) {
-        const std::vector<int64_t>& spans = fillRows.Row(y);
+        const RowSpans spans = fillRows.Row(y);
         if (!band) {
             for (size_t i = 0; i < spans.size(); i += 2) {
                 Emit(batch, y, spans[i], spans[i + 1], outline ? Ink::Outline : Ink::Fill);
