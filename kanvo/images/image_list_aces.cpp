@@ -113,8 +113,11 @@ KANVO_ACTION(ActAddImage) {
 
 KANVO_ACTION(ActInsertImage) {
     (void)param1, (void)param2;
-    if (FileOperationInProgress(rd)) return 0;
+    // The position is read before any test, so an event line's position is
+    // consumed even while a file operation keeps the list unchanged; the
+    // size is read only once the insert will happen.
     const int32_t index = ReadInt(rd);
+    if (FileOperationInProgress(rd)) return 0;
     // The count itself is a position too: inserting there appends.
     if (index < 0 || index > rd->images->Count() || !rd->images->CanGrow()) return 0;
     const int32_t width = ReadInt(rd);

@@ -1,0 +1,223 @@
+// While a threaded load or save runs, the file worker owns the editing image:
+// every image and drawing routine refuses, having read no more parameters
+// than its event line must give up, and the record's count and role
+// expressions still answer. No routine starts a worker yet, so the tests put
+// a worker handle into the record where the object keeps it.
+#include <cstring>
+
+#include "images_support.h"
+
+namespace {
+
+using namespace images_test;
+
+// The worker handle is the record's last field before its 8 spare bytes; the
+// record is exactly 876 bytes for every build.
+constexpr size_t kFileThreadOffset = 876 - 8 - 4;
+
+// Vocabulary numbers used only here.
+namespace more {
+constexpr int32_t kDrawEllipse = 8, kDrawRectangle = 9, kDrawLine = 10, kFloodFill = 16,
+                  kReplaceColor = 20, kDrawPolygon = 30, kAddPointsFromString = 33,
+                  kDrawEllipseAtSize = 101, kDrawRectangleAtSize = 119;
+}
+
+class ImagesFileOperation : public ImagesTest {
+protected:
+    // Images 0 (24 × 16, white, with an alpha plane all 255) and 1 (8 × 8,
+    // black); image 0 is the editing and the current image.
+    void SetUp() override {
+        ImagesTest::SetUp();
+        AddImage(24, 16);
+        AddImage(8, 8);
+        Act(act::kSetEditingImage, {N(0)});
+        Act(act::kSetCurrentImage, {N(0)});
+        Act(act::kClear, {C(kWhite)});
+        Act(act::kCreateAlpha, {N(0)});
+        Act(act::kClearAlpha, {N(255)});
+        ClearRedraw();
+    }
+    void TearDown() override { SetWorker(false); }
+
+    void SetWorker(bool running) {
+        const uint32_t handle = running ? 0x5A5A0004u : 0u;
+        memcpy(static_cast<uint8_t*>(rd) + kFileThreadOffset, &handle, sizeof handle);
+    }
+
+    // The parameters `call` reads through the host, by either service.
+    template <typename F>
+    int32_t Reads(F call) {
+        frame->ClearTrace();
+        frame->SetTracing(true);
+        call();
+        frame->SetTracing(false);
+        int32_t reads = 0;
+        for (const host::ServiceCall& c : frame->Trace()) {
+            reads += c.service == host::Service::GetParameter ||
+                     c.service == host::Service::FirstExpressionParameter ||
+                     c.service == host::Service::NextExpressionParameter;
+        }
+        frame->ClearTrace();
+        return reads;
+    }
+
+    // A fingerprint of image `index`: its size, colours and alpha values.
+    std::vector<uint32_t> Contents(int32_t index) {
+        std::vector<uint32_t> values;
+        HostImage* image = Image(index);
+        if (!image) return values;
+        values.push_back(uint32_t(image->GetWidth()));
+        values.push_back(uint32_t(image->GetHeight()));
+        values.push_back(image->GetTransparentColor());
+        values.push_back(image->HasAlpha() ? 1 : 0);
+        HostImage* plane = image->GetAlphaImage();
+        for (int32_t y = 0; y < image->GetHeight(); ++y) {
+            for (int32_t x = 0; x < image->GetWidth(); ++x) {
+                values.push_back(image->GetPixel(x, y));
+                if (plane) values.push_back(plane->GetPixelValue(x, y));
+            }
+        }
+        if (plane) image->ReleaseAlphaImage(plane);
+        return values;
+    }
+};
+
+struct RefusedAction {
+    const char* name;
+    int32_t number;
+    std::vector<Param> params;
+    int32_t reads;  // what the line gives up before the refusal
+};
+
+TEST_F(ImagesFileOperation, ImageAndDrawingActionsRefuse) {
+    const uint32_t red = kRed;
+    const RefusedAction cases[] = {
+        {"set current image", act::kSetCurrentImage, {N(1)}, 0},
+        {"set pixel", act::kSetPixel, {N(1), N(1), C(red)}, 0},
+        {"clear", act::kClear, {C(red)}, 0},
+        {"create alpha with keep", act::kCreateAlpha, {N(1)}, 0},
+        {"set alpha", act::kSetAlpha, {N(1), N(1), N(7)}, 0},
+        {"clear alpha", act::kClearAlpha, {N(9)}, 0},
+        {"alpha rectangle", act::kAlphaRectangle, {N(0), N(0), N(9), N(9), N(3)}, 0},
+        {"alpha line", act::kAlphaLine, {N(0), N(0), N(9), N(9), N(3)}, 0},
+        {"remove alpha", act::kRemoveAlpha, {}, 0},
+        {"delete image", act::kDeleteImage, {N(1)}, 0},
+        {"delete all", act::kDeleteAll, {}, 0},
+        {"add image", act::kAddImage, {N(4), N(4)}, 0},
+        // Its position is read first, the size only for an insert that happens.
+        {"insert image", act::kInsertImage, {N(1), N(4), N(4)}, 1},
+        {"copy image", act::kCopyImage, {N(0), N(1)}, 0},
+        // Its destination is read first, the object and source only after.
+        {"copy from Kanvo", act::kCopyFromKanvo, {N(0), Param::Object(canvas), N(1)}, 1},
+        {"swap", act::kSwapImages, {N(0), N(1)}, 0},
+        {"set editing image", act::kSetEditingImage, {N(1)}, 0},
+        {"set clipping rectangle", act::kSetClipRect, {N(0), N(0), N(1), N(1)}, 0},
+        {"ellipse", more::kDrawEllipse, {N(0), N(0), N(20), N(12), C(red), N(1), C(red)}, 0},
+        {"rectangle", more::kDrawRectangle, {N(0), N(0), N(20), N(12), C(red), N(1), C(red)}, 0},
+        {"line", more::kDrawLine, {N(0), N(0), N(20), N(12), C(red), N(3)}, 0},
+        {"ellipse at size",
+         more::kDrawEllipseAtSize,
+         {N(10), N(8), N(9), N(5), C(red), N(1), C(red)},
+         0},
+        {"rectangle at size",
+         more::kDrawRectangleAtSize,
+         {N(1), N(1), N(9), N(5), C(red), N(1), C(red)},
+         0},
+        {"polygon", more::kDrawPolygon, {N(0), N(0), C(red), N(1), C(red)}, 0},
+        {"flood fill", more::kFloodFill, {N(3), N(3), C(red), N(0)}, 0},
+        {"replace colour", more::kReplaceColor, {C(kWhite), C(red)}, 0},
+    };
+    // A triangle to draw, so that a refused polygon is told from an empty list.
+    Act(more::kAddPointsFromString, {Param::String("0,0 20,0 10,12")});
+
+    const std::vector<uint32_t> image0 = Contents(0), image1 = Contents(1);
+    SetWorker(true);
+    for (const RefusedAction& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Reads([&] { Act(c.number, c.params); }), c.reads);
+        EXPECT_EQ(Count(), 2);
+        EXPECT_EQ(Edit(), 0);
+        EXPECT_EQ(Current(), 0);
+        EXPECT_EQ(Last(), 1);
+        EXPECT_TRUE(Contents(0) == image0);
+        EXPECT_TRUE(Contents(1) == image1);
+        EXPECT_FALSE(Redraw());
+    }
+    SetWorker(false);
+    // The same line, the worker gone, does its work: the refusals came from
+    // the worker alone.
+    Act(act::kClear, {C(kRed)});
+    EXPECT_FALSE(Contents(0) == image0);
+    EXPECT_TRUE(Redraw());
+}
+
+TEST_F(ImagesFileOperation, ConditionsAreFalseAndComparedValuesZero) {
+    SetWorker(true);
+    EXPECT_FALSE(Cnd(cnd::kHasAlpha).truth);
+    EXPECT_EQ(Cnd(cnd::kHasAlpha).routineResult, 0);
+    EXPECT_EQ(Cnd(cnd::kRgbAt, {N(1), N(1), C(kWhite)}).routineResult, 0);
+    EXPECT_EQ(Cnd(cnd::kSelectImage, {N(1)}).routineResult, 0);
+    EXPECT_EQ(Edit(), 0);
+    for (int32_t channel : {cnd::kRedAt, cnd::kGreenAt, cnd::kBlueAt}) {
+        EXPECT_EQ(Cnd(channel, {N(1), N(1), Is(255)}).routineResult, 0) << channel;
+    }
+    // The inside test reads its position before it tests anything.
+    int32_t inside = -1;
+    EXPECT_EQ(Reads([&] { inside = Cnd(cnd::kInsideImage, {N(1), N(1)}).routineResult; }), 2);
+    EXPECT_EQ(inside, 0);
+    // The role conditions only read the record.
+    EXPECT_EQ(Cnd(cnd::kCurrentImage, {Is(0)}).routineResult, 0);
+    EXPECT_EQ(Cnd(cnd::kEditingImage, {Is(0)}).routineResult, 0);
+    SetWorker(false);
+    EXPECT_EQ(Cnd(cnd::kHasAlpha).routineResult, 1);
+    EXPECT_EQ(Cnd(cnd::kRedAt, {N(1), N(1), Is(255)}).routineResult, 255);
+}
+
+struct RefusedExpression {
+    const char* name;
+    int32_t number;
+    std::vector<int32_t> args;
+    int32_t answerWithoutWorker;
+};
+
+TEST_F(ImagesFileOperation, PixelAndSizeExpressionsReadEverythingAndGiveZero) {
+    const RefusedExpression cases[] = {
+        {"RGBAt", exp::kRGBAt, {1, 1}, int32_t(kWhite)},
+        {"RedAt", exp::kRedAt, {1, 1}, 255},
+        {"GreenAt", exp::kGreenAt, {1, 1}, 255},
+        {"BlueAt", exp::kBlueAt, {1, 1}, 255},
+        {"AlphaAt", exp::kAlphaAt, {1, 1}, 255},
+        {"ImgRGBAt", exp::kImgRGBAt, {0, 1, 1}, int32_t(kWhite)},
+        {"ImgRedAt", exp::kImgRedAt, {0, 1, 1}, 255},
+        {"ImgGreenAt", exp::kImgGreenAt, {0, 1, 1}, 255},
+        {"ImgBlueAt", exp::kImgBlueAt, {0, 1, 1}, 255},
+        {"ImgAlphaAt", exp::kImgAlphaAt, {0, 1, 1}, 255},
+        {"Width", exp::kWidth, {}, 24},
+        {"Height", exp::kHeight, {}, 16},
+        {"ImgWidth", exp::kImgWidth, {1}, 8},
+        {"ImgHeight", exp::kImgHeight, {1}, 8},
+    };
+    for (const RefusedExpression& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Expr> args;
+        for (int32_t v : c.args) args.push_back(Expr::Int(v));
+        SetWorker(true);
+        int32_t value = -1;
+        EXPECT_EQ(Reads([&] { value = Exp(c.number, args); }), int32_t(c.args.size()));
+        EXPECT_EQ(value, 0);
+        SetWorker(false);
+        EXPECT_EQ(Exp(c.number, args), c.answerWithoutWorker);
+    }
+}
+
+TEST_F(ImagesFileOperation, CountAndRoleExpressionsStillAnswer) {
+    SetWorker(true);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(Edit(), 0);
+    EXPECT_EQ(Current(), 0);
+    EXPECT_EQ(Last(), 1);
+    EXPECT_EQ(Exp(exp::kCurrentWidth), 24);
+    EXPECT_EQ(Exp(exp::kCurrentHeight), 16);
+}
+
+}  // namespace
