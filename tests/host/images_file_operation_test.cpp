@@ -210,6 +210,32 @@ TEST_F(ImagesFileOperation, PixelAndSizeExpressionsReadEverythingAndGiveZero) {
     }
 }
 
+// The transparent colour meets no usable editing image: it waits for the next
+// image made with a size, and the editing image keeps its own.
+TEST_F(ImagesFileOperation, TransparentColourWaitsForTheNextImage) {
+    const std::vector<uint32_t> image0 = Contents(0);
+    SetWorker(true);
+    Act(act::kSetTransparentColor, {C(kMagenta), N(1)});
+    EXPECT_TRUE(Contents(0) == image0);
+    EXPECT_FALSE(Redraw());
+    SetWorker(false);
+    AddImage(3, 3);
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(Image(2)->GetTransparentColor(), kMagenta);
+    EXPECT_EQ(Image(2)->GetPixel(1, 1), kMagenta);
+}
+
+// The point list belongs to no image: it is built while a worker runs, and
+// drawn once the worker is gone.
+TEST_F(ImagesFileOperation, PointListIsBuiltWhateverTheWorkerDoes) {
+    SetWorker(true);
+    EXPECT_EQ(Reads([&] { Act(more::kAddPointsFromString, {Param::String("2,2 20,2 11,12")}); }),
+              1);
+    SetWorker(false);
+    Act(more::kDrawPolygon, {N(0), N(0), C(kRed), N(0), C(kRed)});
+    EXPECT_EQ(Image(0)->GetPixel(11, 5), kRed);
+}
+
 TEST_F(ImagesFileOperation, CountAndRoleExpressionsStillAnswer) {
     SetWorker(true);
     EXPECT_EQ(Count(), 2);
