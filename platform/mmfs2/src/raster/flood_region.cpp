@@ -80,6 +80,18 @@ inline bool FloodRegion::Scan(const Run& from, int32_t down, int32_t left, int32
     uint8_t* row = CachedStateRow(y);
     if (!row) return false;
     const size_t width = size_t(clip_.right - clip_.left);
+    if (left == right) {
+        // Most runs of a maze are one pixel wide, and so is the range beside
+        // them: one byte decides, without setting up a block scan.
+        const size_t x = size_t(left - clip_.left);
+        if (row[x] != kMatch) return true;
+        const size_t a = RunStart(row, x, kMatch);
+        const size_t b = FindOtherState(row, x + 1, width, kMatch);
+        Take(Run{y, clip_.left + int32_t(a), clip_.left + int32_t(b) - 1, down, from.left,
+                 from.right},
+             row, batch);
+        return true;
+    }
     const size_t end = size_t(right - clip_.left) + 1;
     // Each matching pixel beside the run starts a run of its own, which may
     // reach beyond the run's ends.
