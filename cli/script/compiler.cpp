@@ -11,6 +11,7 @@
 #include "expression_parser.h"
 #include "host/png_io.h"
 #include "kvs/script.h"
+#include "lexer.h"
 #include "templates.h"
 
 namespace kvs {
@@ -95,27 +96,14 @@ bool IsName(std::string_view text) {
 // Top-level commas of `text`, outside brackets and strings: the pieces between.
 std::vector<std::pair<size_t, size_t>> SplitTopLevel(std::string_view text) {
     std::vector<std::pair<size_t, size_t>> parts;
-    int depth = 0;
-    bool inString = false;
+    LineNesting nesting;
     size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (c == ',' && depth == 0) {
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == ',' && nesting.AtTopLevel()) {
             parts.push_back({start, i});
             start = i + 1;
         }
+        i = nesting.Step(text, i);
     }
     parts.push_back({start, text.size()});
     return parts;

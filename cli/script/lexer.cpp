@@ -153,25 +153,14 @@ std::vector<Token> Tokenize(std::string_view line) {
 }
 
 std::string_view StripComment(std::string_view line) {
-    bool inString = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '#' && (i == 0 || IsBlank(line[i - 1])) &&
-                   !(i + 1 < line.size() &&
-                     std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
+    LineNesting nesting;
+    for (size_t i = 0; i < line.size();) {
+        if (!nesting.inString && line[i] == '#' && (i == 0 || IsBlank(line[i - 1])) &&
+            !(i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
             line = line.substr(0, i);
             break;
         }
+        i = nesting.Step(line, i);
     }
     while (!line.empty() && (IsBlank(line.back()) || line.back() == '\n')) line.remove_suffix(1);
     return line;

@@ -31,6 +31,32 @@ std::vector<Token> Tokenize(std::string_view line);
 // and is not followed by a digit) and without trailing blanks.
 std::string_view StripComment(std::string_view line);
 
+// Follows string literals (with their backslash escapes) and bracket depth
+// along a line, one character at a time, for the scans that look for
+// something outside both: a top-level comma, a comment, a literal.
+struct LineNesting {
+    int depth = 0;
+    bool inString = false;
+
+    bool AtTopLevel() const { return depth == 0 && !inString; }
+    // Accounts for line[i]; returns the index of the next character to look at
+    // (past an escaped one inside a string).
+    size_t Step(std::string_view line, size_t i) {
+        const char c = line[i];
+        if (inString) {
+            if (c == '\\') return i + 2;
+            if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        }
+        return i + 1;
+    }
+};
+
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }

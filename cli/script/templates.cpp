@@ -74,29 +74,16 @@ struct Matcher {
         if (pieces[piece + 1].parameter) return false;  // two parameters side by side
         // Try each place outside brackets and strings where the next literal
         // could start.
-        int depth = 0;
-        bool inString = false;
-        for (size_t i = begin; i <= line.size(); ++i) {
-            if (i > begin && depth == 0 && !inString && Take(p.index, begin, i)) {
+        LineNesting nesting;
+        for (size_t i = begin; i <= line.size();) {
+            if (i > begin && nesting.AtTopLevel() && Take(p.index, begin, i)) {
                 const size_t end = MatchLiteral(pieces[piece + 1].text, line, i);
                 if (end != std::string_view::npos && From(piece + 2, end)) return true;
                 found[size_t(p.index)].present = false;
             }
             if (i == line.size()) break;
-            const char c = line[i];
-            if (inString) {
-                if (c == '\\') {
-                    ++i;
-                } else if (c == '"') {
-                    inString = false;
-                }
-            } else if (c == '"') {
-                inString = true;
-            } else if (c == '(') {
-                ++depth;
-            } else if (c == ')') {
-                if (--depth < 0) return false;  // the literal must have matched before
-            }
+            i = nesting.Step(line, i);
+            if (nesting.depth < 0) return false;  // the literal must have matched before
         }
         return false;
     }
