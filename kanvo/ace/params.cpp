@@ -62,6 +62,15 @@ int32_t ReadY(RunData* rd) {
     return int32_t(uint32_t(ReadInt(rd)) - uint32_t(OffsetY(rd)));
 }
 
+Corners ReadCorners(RunData* rd) {
+    Corners corners;
+    corners.x1 = ReadX(rd);
+    corners.y1 = ReadY(rd);
+    corners.x2 = ReadX(rd);
+    corners.y2 = ReadY(rd);
+    return corners;
+}
+
 // ---- ParamReader ----------------------------------------------------------------
 
 ParamReader* NewParamReader(RunData* owner) {

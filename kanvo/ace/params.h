@@ -7,6 +7,7 @@
 // one to the next-parameter service.
 #pragma once
 
+#include "ace/corners.h"
 #include "shell/run_data.h"
 
 // ---- Conditions and actions ---------------------------------------------------
@@ -28,6 +29,8 @@ void* ReadObject(RunData* rd);
 // absolute coordinates.
 int32_t ReadX(RunData* rd);
 int32_t ReadY(RunData* rd);
+// Four positions X1, Y1, X2, Y2, read in that order with ReadX and ReadY.
+Corners ReadCorners(RunData* rd);
 
 // The absolute-coordinate offsets: 0 unless the object uses frame coordinates,
 // else the object's left (top) edge plus the frame's scroll.

@@ -26,15 +26,6 @@ ShapeColours ReadShapeColours(RunData* rd) {
     return colours;
 }
 
-ShapeCorners ReadCorners(RunData* rd) {
-    ShapeCorners corners;
-    corners.x1 = ReadX(rd);
-    corners.y1 = ReadY(rd);
-    corners.x2 = ReadX(rd);
-    corners.y2 = ReadY(rd);
-    return corners;
-}
-
 void DrawEllipse(RunData* rd, const ShapeCorners& c, const ShapeColours& colours) {
     rd->editImage->Ellipse(c.x1, c.y1, c.x2, c.y2, colours.fillColour, colours.thickness,
                            colours.outlineColour, FillFlag(colours.fillColour));

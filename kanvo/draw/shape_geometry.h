@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-struct ShapeCorners {
-    int32_t x1, y1, x2, y2;
-};
+#include "ace/corners.h"
+
+using ShapeCorners = Corners;
 
 // A fill colour of -1 means "no fill"; every other value, black included, fills.
 inline constexpr uint32_t kNoFill = 0xFFFFFFFF;

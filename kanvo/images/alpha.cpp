@@ -117,20 +117,17 @@ KANVO_ACTION(ActClearAlpha) {
 KANVO_ACTION(ActAlphaRectangle) {
     (void)param1, (void)param2;
     if (!EditingImageUsable(rd)) return 0;
-    const int32_t x1 = ReadX(rd);
-    const int32_t y1 = ReadY(rd);
-    const int32_t x2 = ReadX(rd);
-    const int32_t y2 = ReadY(rd);
+    const Corners c = ReadCorners(rd);
     const int32_t alpha = ReadInt(rd);
     HostImage* image = EditingImageWithAlpha(rd);
     if (!image) return 0;
     // Corners far outside would overflow a 32-bit width: clamp them to the
     // image first, which the fill would clip them to anyway.
     const int64_t width = image->GetWidth(), height = image->GetHeight();
-    const int64_t left = std::clamp<int64_t>(std::min(x1, x2), 0, width);
-    const int64_t right = std::clamp<int64_t>(std::max(x1, x2), 0, width);
-    const int64_t top = std::clamp<int64_t>(std::min(y1, y2), 0, height);
-    const int64_t bottom = std::clamp<int64_t>(std::max(y1, y2), 0, height);
+    const int64_t left = std::clamp<int64_t>(std::min(c.x1, c.x2), 0, width);
+    const int64_t right = std::clamp<int64_t>(std::max(c.x1, c.x2), 0, width);
+    const int64_t top = std::clamp<int64_t>(std::min(c.y1, c.y2), 0, height);
+    const int64_t bottom = std::clamp<int64_t>(std::max(c.y1, c.y2), 0, height);
     BorrowedAlpha plane(image);
     if (!plane) return 0;
     plane->FillRect(int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top),
@@ -142,16 +139,13 @@ KANVO_ACTION(ActAlphaRectangle) {
 KANVO_ACTION(ActAlphaLine) {
     (void)param1, (void)param2;
     if (!EditingImageUsable(rd)) return 0;
-    const int32_t x1 = ReadX(rd);
-    const int32_t y1 = ReadY(rd);
-    const int32_t x2 = ReadX(rd);
-    const int32_t y2 = ReadY(rd);
+    const Corners c = ReadCorners(rd);
     const int32_t alpha = ReadInt(rd);
     HostImage* image = EditingImageWithAlpha(rd);
     if (!image) return 0;
     BorrowedAlpha plane(image);
     if (!plane) return 0;
-    plane->Line(x1, y1, x2, y2, 1, AlphaGrey(alpha));
+    plane->Line(c.x1, c.y1, c.x2, c.y2, 1, AlphaGrey(alpha));
     RedrawIfEditingDisplayed(rd);
     return 0;
 }

@@ -17,11 +17,8 @@ KANVO_ACTION(ActUseAbsoluteCoords) {
 KANVO_ACTION(ActSetClipRect) {
     (void)param1, (void)param2;
     if (!EditingImageUsable(rd)) return 0;
-    const int32_t x1 = ReadX(rd);
-    const int32_t y1 = ReadY(rd);
-    const int32_t x2 = ReadX(rd);
-    const int32_t y2 = ReadY(rd);
-    rd->editImage->SetClipRect(x1, y1, x2, y2);
+    const Corners c = ReadCorners(rd);
+    rd->editImage->SetClipRect(c.x1, c.y1, c.x2, c.y2);
     return 0;
 }
 
