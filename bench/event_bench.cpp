@@ -64,11 +64,11 @@ struct Bench {
         if (!runtime || !editor) return;
         vocabulary = host::Vocabulary::Read(*editor);
         frame = std::make_unique<host::Frame>(*runtime, &vocabulary, host::FrameSettings{64, 64});
-        host::KanvoSpec spec;
-        spec.name = "Canvas";
-        spec.edit.blankWidth = spec.edit.objectWidth = 32;
-        spec.edit.blankHeight = spec.edit.objectHeight = 32;
-        canvas = frame->AddKanvo(spec);
+        host::KanvoPlacement placement;
+        placement.name = "Canvas";
+        placement.edit.blankWidth = placement.edit.objectWidth = 32;
+        placement.edit.blankHeight = placement.edit.objectHeight = 32;
+        canvas = frame->AddKanvo(placement);
         for (int32_t i = 0; i < lines; ++i) frame->AddEvent(Line());
     }
 

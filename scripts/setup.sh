@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ g++-multilib cmake ninja-build pkg-config
+  g++ g++-multilib cmake ninja-build pkg-config clang-format
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   libpng-dev:i386 zlib1g-dev:i386
 )

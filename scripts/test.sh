@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The test command: set-up, then both presets built and every test run, the
-# plain 32-bit build first, then the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# The test command: set-up and the layout check, then both presets built and
+# every test run, the plain 32-bit build first, then the same under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+bash scripts/format-check.sh
 
 jobs=$(nproc)
 for preset in linux-i686 linux-i686-asan; do

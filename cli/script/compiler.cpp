@@ -388,9 +388,9 @@ private:
     };
 
     void MakeKanvo(const Section& section) {
-        host::KanvoSpec spec;
-        spec.name = section.name;
-        EditData& edit = spec.edit;
+        host::KanvoPlacement placement;
+        placement.name = section.name;
+        EditData& edit = placement.edit;
         bool sized = false, blankSized = false;
         int16_t firstImageWidth = 0, firstImageHeight = 0;
         static const CheckBox kCheckBoxes[] = {
@@ -431,8 +431,8 @@ private:
             if (done) continue;
             if (auto p = PropertyNamed(line, "position")) {
                 auto v = Constants(line, *p, 2, "x and y");
-                spec.x = v[0].AsInt();
-                spec.y = v[1].AsInt();
+                placement.x = v[0].AsInt();
+                placement.y = v[1].AsInt();
             } else if (auto p = PropertyNamed(line, "blank size")) {
                 auto v = Constants(line, *p, 2, "a width and a height");
                 edit.blankWidth = Size16(line, *p, v[0].AsInt());
@@ -475,9 +475,9 @@ private:
             } else if (auto p = PropertyNamed(line, "vertical align")) {
                 edit.drawTextFlags = Align(line, *p, edit.drawTextFlags, false);
             } else if (auto p = PropertyNamed(line, "transparent")) {
-                spec.transparent = Switch(line, *p);
+                placement.transparent = Switch(line, *p);
             } else if (auto p = PropertyNamed(line, "anti-aliasing")) {
-                spec.antiAliasing = Switch(line, *p);
+                placement.antiAliasing = Switch(line, *p);
             } else {
                 Fail(line, line.indent, "unknown property of a Kanvo object");
             }
@@ -495,7 +495,7 @@ private:
             edit.blankHeight = edit.objectHeight;
         }
         std::string why;
-        if (frame_->AddKanvo(spec, &why) == host::kNoObject) {
+        if (frame_->AddKanvo(placement, &why) == host::kNoObject) {
             Fail(section.header, section.nameOffset, why);
         }
     }
@@ -536,8 +536,8 @@ private:
     }
 
     void MakeActive(const Section& section) {
-        host::ActiveSpec spec;
-        spec.name = section.name;
+        host::ActivePlacement placement;
+        placement.name = section.name;
         HostImage picture;
         bool hasPicture = false;
         std::optional<uint32_t> key;
@@ -547,12 +547,12 @@ private:
                 hasPicture = true;
             } else if (auto p = PropertyNamed(line, "position")) {
                 auto v = Constants(line, *p, 2, "x and y");
-                spec.x = v[0].AsInt();
-                spec.y = v[1].AsInt();
+                placement.x = v[0].AsInt();
+                placement.y = v[1].AsInt();
             } else if (auto p = PropertyNamed(line, "hot spot")) {
                 auto v = Constants(line, *p, 2, "x and y");
-                spec.hotSpotX = v[0].AsInt();
-                spec.hotSpotY = v[1].AsInt();
+                placement.hotSpotX = v[0].AsInt();
+                placement.hotSpotY = v[1].AsInt();
             } else if (auto p = PropertyNamed(line, "transparent color")) {
                 key = uint32_t(Integer(line, *p, "a colour"));
             } else {
@@ -564,9 +564,9 @@ private:
         if (!hasPicture)
             Fail(section.header, section.nameOffset, "an Active object needs a picture");
         if (key) picture.SetTransparentColor(*key);
-        spec.image = frame_->AddBankImage(picture);
+        placement.image = frame_->AddBankImage(picture);
         std::string why;
-        if (spec.image == 0 || frame_->AddActive(spec, &why) == host::kNoObject) {
+        if (placement.image == 0 || frame_->AddActive(placement, &why) == host::kNoObject) {
             Fail(section.header, section.nameOffset, why.empty() ? "the image bank is full" : why);
         }
     }

@@ -172,14 +172,14 @@ void Frame::SetScroll(int32_t x, int32_t y) {
 
 // ---- Objects ----------------------------------------------------------------------------
 
-ObjectId Frame::AddKanvo(const KanvoSpec& spec, std::string* error) {
+ObjectId Frame::AddKanvo(const KanvoPlacement& placement, std::string* error) {
     State& s = *state_;
     ActiveFrame scope(&s);
     auto object = std::make_unique<FrameObject>();
     object->kind = ObjectKind::Kanvo;
-    object->name = spec.name;
-    object->x = spec.x;
-    object->y = spec.y;
+    object->name = placement.name;
+    object->x = placement.x;
+    object->y = placement.y;
 
     // The stored record is exactly as long as the plug-in says it is.
     const int32_t editSize = s.plugin.Infos().editDataSize;
@@ -187,7 +187,8 @@ ObjectId Frame::AddKanvo(const KanvoSpec& spec, std::string* error) {
         SetError(error, "the plug-in reports an EditData size of " + std::to_string(editSize));
         return kNoObject;
     }
-    memcpy(object->edit.data(), &spec.edit, std::min<size_t>(size_t(editSize), sizeof(EditData)));
+    memcpy(object->edit.data(), &placement.edit,
+           std::min<size_t>(size_t(editSize), sizeof(EditData)));
 
     const int32_t size = s.plugin.RunDataSize(&s.run->run, object->edit.data());
     if (size < int32_t(sizeof(HostObjectHeader)) || !object->record.Allocate(size)) {
@@ -196,11 +197,11 @@ ObjectId Frame::AddKanvo(const KanvoSpec& spec, std::string* error) {
     }
     HostObjectHeader* header = object->record.header();
     header->runHeader = &s.run->run;
-    header->objectWidth = spec.edit.objectWidth;
-    header->objectHeight = spec.edit.objectHeight;
+    header->objectWidth = placement.edit.objectWidth;
+    header->objectHeight = placement.edit.objectHeight;
     header->identifier = s.plugin.Infos().identifier;
-    header->displayFlags = (spec.transparent ? kDisplayTransparent : 0) |
-                           (spec.antiAliasing ? kDisplayAntiAliasing : 0);
+    header->displayFlags = (placement.transparent ? kDisplayTransparent : 0) |
+                           (placement.antiAliasing ? kDisplayAntiAliasing : 0);
     object->eventsByFirstCondition.resize(size_t(s.plugin.Count(AceKind::Condition)));
 
     const ObjectId id = ObjectId(s.objects.size());
@@ -216,21 +217,21 @@ ObjectId Frame::AddKanvo(const KanvoSpec& spec, std::string* error) {
     return id;
 }
 
-ObjectId Frame::AddActive(const ActiveSpec& spec, std::string* error) {
+ObjectId Frame::AddActive(const ActivePlacement& placement, std::string* error) {
     State& s = *state_;
-    const HostImage* picture = BankImage(spec.image);
+    const HostImage* picture = BankImage(placement.image);
     if (!picture) {
-        SetError(error, "no bank image " + std::to_string(spec.image));
+        SetError(error, "no bank image " + std::to_string(placement.image));
         return kNoObject;
     }
     auto object = std::make_unique<FrameObject>();
     object->kind = ObjectKind::Active;
-    object->name = spec.name;
-    object->x = spec.x;
-    object->y = spec.y;
-    object->image = spec.image;
-    object->hotSpotX = spec.hotSpotX;
-    object->hotSpotY = spec.hotSpotY;
+    object->name = placement.name;
+    object->x = placement.x;
+    object->y = placement.y;
+    object->image = placement.image;
+    object->hotSpotX = placement.hotSpotX;
+    object->hotSpotY = placement.hotSpotY;
     if (!object->record.Allocate(kActiveRecordBytes)) {
         SetError(error, "out of memory");
         return kNoObject;

@@ -3,4 +3,6 @@
 // accepted, and there is nothing for either to do.
 #include "ace/routines.h"
 
-KANVO_ACTION(ActIgnored) { return (void)rd, (void)param1, (void)param2, 0; }
+KANVO_ACTION(ActIgnored) {
+    return (void)rd, (void)param1, (void)param2, 0;
+}

@@ -9,7 +9,7 @@ namespace {
 
 using namespace host_test;
 using host::Frame;
-using host::KanvoSpec;
+using host::KanvoPlacement;
 
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kGreen = 0x00FF00;
@@ -34,14 +34,14 @@ protected:
     }
 
     void* Create(const EditData& edit, int32_t x = 0, int32_t y = 0, bool transparent = false) {
-        KanvoSpec spec;
-        spec.name = "Canvas";
-        spec.x = x;
-        spec.y = y;
-        spec.edit = edit;
-        spec.transparent = transparent;
+        KanvoPlacement placement;
+        placement.name = "Canvas";
+        placement.x = x;
+        placement.y = y;
+        placement.edit = edit;
+        placement.transparent = transparent;
         std::string error;
-        object = frame->AddKanvo(spec, &error);
+        object = frame->AddKanvo(placement, &error);
         EXPECT_NE(object, host::kNoObject) << error;
         return frame->Record(object);
     }

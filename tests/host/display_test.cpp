@@ -36,18 +36,18 @@ protected:
     // A Kanvo object showing bank image `handle`, as it was stored.
     host::ObjectId Show(uint16_t handle, int32_t x, int32_t y, bool transparent,
                         bool multiple = false) {
-        host::KanvoSpec spec;
-        spec.name = "Canvas" + std::to_string(frame->ObjectCount());
-        spec.x = x;
-        spec.y = y;
-        spec.transparent = transparent;
+        host::KanvoPlacement placement;
+        placement.name = "Canvas" + std::to_string(frame->ObjectCount());
+        placement.x = x;
+        placement.y = y;
+        placement.transparent = transparent;
         const HostImage* image = frame->BankImage(handle);
-        spec.edit.blankWidth = spec.edit.objectWidth = int16_t(image->GetWidth());
-        spec.edit.blankHeight = spec.edit.objectHeight = int16_t(image->GetHeight());
-        spec.edit.imageHandles[0] = handle;
-        spec.edit.imageCount = 1;
-        spec.edit.useMultipleImages = multiple ? 1 : 0;
-        return frame->AddKanvo(spec);
+        placement.edit.blankWidth = placement.edit.objectWidth = int16_t(image->GetWidth());
+        placement.edit.blankHeight = placement.edit.objectHeight = int16_t(image->GetHeight());
+        placement.edit.imageHandles[0] = handle;
+        placement.edit.imageCount = 1;
+        placement.edit.useMultipleImages = multiple ? 1 : 0;
+        return frame->AddKanvo(placement);
     }
     uint32_t At(int32_t x, int32_t y) const { return PixelAt(frame->Display(), x, y); }
 
@@ -85,14 +85,14 @@ TEST_F(Display, AlphaPlaneBlendsOverTheBackground) {
 }
 
 TEST_F(Display, ActiveObjectsAreDrawnAtTheirHotSpot) {
-    host::ActiveSpec spec;
-    spec.name = "Ball";
-    spec.image = frame->AddBankImage(*KeyedImage());
-    spec.x = 30;
-    spec.y = 30;
-    spec.hotSpotX = 10;
-    spec.hotSpotY = 10;
-    ASSERT_NE(frame->AddActive(spec), host::kNoObject);
+    host::ActivePlacement placement;
+    placement.name = "Ball";
+    placement.image = frame->AddBankImage(*KeyedImage());
+    placement.x = 30;
+    placement.y = 30;
+    placement.hotSpotX = 10;
+    placement.hotSpotY = 10;
+    ASSERT_NE(frame->AddActive(placement), host::kNoObject);
     frame->RunFrame();
     EXPECT_EQ(At(20 + 15, 20 + 15), kRed);
     EXPECT_EQ(At(20 + 2, 20 + 2), kGrey);  // Actives are always keyed

@@ -133,14 +133,14 @@ protected:
     void Create(const EditData& edit, int32_t x = 0, int32_t y = 0, bool antiAliasing = false) {
         frame = RuntimeFrame({200, 150, 0xFFFFFF});
         ASSERT_TRUE(frame);
-        host::KanvoSpec spec;
-        spec.name = "Canvas";
-        spec.x = x;
-        spec.y = y;
-        spec.edit = edit;
-        spec.antiAliasing = antiAliasing;
+        host::KanvoPlacement placement;
+        placement.name = "Canvas";
+        placement.x = x;
+        placement.y = y;
+        placement.edit = edit;
+        placement.antiAliasing = antiAliasing;
         std::string error;
-        object = frame->AddKanvo(spec, &error);
+        object = frame->AddKanvo(placement, &error);
         ASSERT_NE(object, host::kNoObject) << error;
         rd = frame->Record(object);
         frame->CallAction(object, kClearWithColor, {Col(kBackground)});

@@ -27,11 +27,11 @@ protected:
     void SetUp() override {
         frame = RuntimeFrame({32, 32, 0});
         ASSERT_TRUE(frame);
-        host::KanvoSpec spec;
-        spec.name = "Canvas";
-        spec.edit.blankWidth = spec.edit.objectWidth = 8;
-        spec.edit.blankHeight = spec.edit.objectHeight = 8;
-        canvas = frame->AddKanvo(spec);
+        host::KanvoPlacement placement;
+        placement.name = "Canvas";
+        placement.edit.blankWidth = placement.edit.objectWidth = 8;
+        placement.edit.blankHeight = placement.edit.objectHeight = 8;
+        canvas = frame->AddKanvo(placement);
         ASSERT_NE(canvas, host::kNoObject);
         rd = frame->Record(canvas);
     }
@@ -220,10 +220,10 @@ TEST_F(Events, BadEventsAreRefusedWithAReason) {
 
 TEST_F(Events, ActiveObjectsHaveNoVocabulary) {
     const uint16_t picture = frame->AddBankImage(*SolidImage(4, 4, 0xFF));
-    host::ActiveSpec spec;
-    spec.name = "Ball";
-    spec.image = picture;
-    const host::ObjectId ball = frame->AddActive(spec);
+    host::ActivePlacement placement;
+    placement.name = "Ball";
+    placement.image = picture;
+    const host::ObjectId ball = frame->AddActive(placement);
     ASSERT_NE(ball, host::kNoObject);
     std::string error;
     EXPECT_FALSE(frame->AddEvent({{Condition::OfObject(ball, 0)}, {}}, &error));

@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         ImagesTest::SetUp();
         other = AddCanvas("Other", 30, 30, true);
-        host::ActiveSpec active;
+        host::ActivePlacement active;
         active.name = "Ball";
         active.image = frame->AddBankImage(*host_test::SolidImage(8, 8, kRed));
         ball = frame->AddActive(active);

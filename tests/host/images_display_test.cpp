@@ -266,14 +266,14 @@ TEST(ImagesDisplayFrame, TransparentObjectsOverABackground) {
     // Each object: a 40 × 40 image, magenta transparent, a blue disc-like
     // cross on it.
     auto make = [&](const char* name, int32_t x, bool transparent) {
-        host::KanvoSpec spec;
-        spec.name = name;
-        spec.x = x;
-        spec.y = 12;
-        spec.transparent = transparent;
-        spec.edit.blankWidth = spec.edit.objectWidth = 40;
-        spec.edit.blankHeight = spec.edit.objectHeight = 40;
-        const ObjectId id = frame->AddKanvo(spec);
+        host::KanvoPlacement placement;
+        placement.name = name;
+        placement.x = x;
+        placement.y = 12;
+        placement.transparent = transparent;
+        placement.edit.blankWidth = placement.edit.objectWidth = 40;
+        placement.edit.blankHeight = placement.edit.objectHeight = 40;
+        const ObjectId id = frame->AddKanvo(placement);
         auto act = [&](int32_t number, std::vector<Param> params) {
             frame->CallAction(id, number, params);
         };
@@ -324,12 +324,12 @@ TEST(ImagesDisplayFrame, LinesOnTheAlphaPlaneShow) {
     if (!LibraryDrawsLines()) GTEST_SKIP() << "the host library draws no lines yet";
     auto frame = host_test::RuntimeFrame({64, 64, kWhite});
     ASSERT_TRUE(frame);
-    host::KanvoSpec spec;
-    spec.name = "Lines";
-    spec.x = spec.y = 12;
-    spec.edit.blankWidth = spec.edit.objectWidth = 40;
-    spec.edit.blankHeight = spec.edit.objectHeight = 40;
-    const ObjectId id = frame->AddKanvo(spec);
+    host::KanvoPlacement placement;
+    placement.name = "Lines";
+    placement.x = placement.y = 12;
+    placement.edit.blankWidth = placement.edit.objectWidth = 40;
+    placement.edit.blankHeight = placement.edit.objectHeight = 40;
+    const ObjectId id = frame->AddKanvo(placement);
     auto act = [&](int32_t number, std::vector<Param> params) {
         frame->CallAction(id, number, params);
     };

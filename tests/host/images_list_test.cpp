@@ -333,7 +333,7 @@ TEST_F(ImagesList, CopyFromAnotherKanvoObject) {
 
 TEST_F(ImagesList, CopyFromKanvoRefusesOtherObjectsAndIndices) {
     AddNumberedImages(1, 0, 0);
-    host::ActiveSpec active;
+    host::ActivePlacement active;
     active.name = "Ball";
     active.image = frame->AddBankImage(*host_test::SolidImage(40, 40, kRed));
     const ObjectId ball = frame->AddActive(active);

@@ -91,16 +91,16 @@ protected:
 
     // An object with an empty list at frame position (x, y).
     ObjectId AddCanvas(const char* name, int32_t x, int32_t y, bool transparent = false) {
-        host::KanvoSpec spec;
-        spec.name = name;
-        spec.x = x;
-        spec.y = y;
-        spec.transparent = transparent;
-        spec.edit.useMultipleImages = 1;
-        spec.edit.loadFirstImageOnStart = 0;
-        spec.edit.blankWidth = spec.edit.objectWidth = 16;
-        spec.edit.blankHeight = spec.edit.objectHeight = 16;
-        return frame->AddKanvo(spec);
+        host::KanvoPlacement placement;
+        placement.name = name;
+        placement.x = x;
+        placement.y = y;
+        placement.transparent = transparent;
+        placement.edit.useMultipleImages = 1;
+        placement.edit.loadFirstImageOnStart = 0;
+        placement.edit.blankWidth = placement.edit.objectWidth = 16;
+        placement.edit.blankHeight = placement.edit.objectHeight = 16;
+        return frame->AddKanvo(placement);
     }
 
     void Act(int32_t number, std::vector<Param> params = {}) {

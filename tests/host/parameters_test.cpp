@@ -20,13 +20,13 @@ protected:
     void SetUp() override {
         frame = RuntimeFrame({64, 48, 0});
         ASSERT_TRUE(frame);
-        host::KanvoSpec spec;
-        spec.name = "Canvas";
-        spec.edit.blankWidth = spec.edit.objectWidth = 16;
-        spec.edit.blankHeight = spec.edit.objectHeight = 8;
-        canvas = frame->AddKanvo(spec);
-        spec.name = "Other";
-        other = frame->AddKanvo(spec);
+        host::KanvoPlacement placement;
+        placement.name = "Canvas";
+        placement.edit.blankWidth = placement.edit.objectWidth = 16;
+        placement.edit.blankHeight = placement.edit.objectHeight = 8;
+        canvas = frame->AddKanvo(placement);
+        placement.name = "Other";
+        other = frame->AddKanvo(placement);
         ASSERT_NE(canvas, host::kNoObject);
         ASSERT_NE(other, host::kNoObject);
     }

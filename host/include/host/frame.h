@@ -30,7 +30,7 @@ struct FrameSettings {
 };
 
 // A Kanvo object as placed in the frame editor.
-struct KanvoSpec {
+struct KanvoPlacement {
     std::string name;
     int32_t x = 0, y = 0;  // frame position of the top-left corner
     EditData edit = DefaultEditData();
@@ -39,7 +39,7 @@ struct KanvoSpec {
 };
 
 // An Active object: a picture from the image bank at a position.
-struct ActiveSpec {
+struct ActivePlacement {
     std::string name;
     int32_t x = 0, y = 0;  // frame position of the hot spot
     uint16_t image = 0;    // bank handle of its picture
@@ -108,8 +108,8 @@ public:
     // Creates the object as the host does: a zero-filled record of the size
     // the plug-in asks for, the host header laid out, CreateRunObject with a
     // copy of the EditData. kNoObject and a reason on failure.
-    ObjectId AddKanvo(const KanvoSpec& spec, std::string* error = nullptr);
-    ObjectId AddActive(const ActiveSpec& spec, std::string* error = nullptr);
+    ObjectId AddKanvo(const KanvoPlacement& placement, std::string* error = nullptr);
+    ObjectId AddActive(const ActivePlacement& placement, std::string* error = nullptr);
     int32_t ObjectCount() const;
     ObjectKind KindOf(ObjectId object) const;
     const std::string& NameOf(ObjectId object) const;
