@@ -1,14 +1,18 @@
 // The peers' side of the shape benchmarks: OpenCV (single-threaded) and Cairo
-// (antialiasing off) doing the jobs of shape_jobs.h. Included by Kanvo's
-// 32-bit benchmark, when the i386 peers are installed, and by the 64-bit
-// companion in bench/peers, so both run the same code against their builds.
-// Define KANVO_BENCH_OPENCV and/or KANVO_BENCH_CAIRO before including.
+// (antialiasing off) doing the jobs of shape_jobs.h, in the 64-bit programs
+// of bench/peers, one program per library (two libraries in one process
+// disturb each other's caches). Define KANVO_BENCH_OPENCV or
+// KANVO_BENCH_CAIRO before including. Each job records the pixels it covered
+// (job_check.h) for the harness to compare with Kanvo's.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "job_check.h"
 #include "shape_jobs.h"
 
 #ifdef KANVO_BENCH_OPENCV
@@ -27,6 +31,13 @@ using namespace shape_jobs;
 
 inline const cv::Scalar kCvColour(kBlue, kGreen, kRed);
 
+inline void RecordCoverage(benchmark::State& state, const cv::Mat& image) {
+    job_check::RecordCoverage(state, kWidth, kHeight, [&](int32_t x, int32_t y) {
+        const uint8_t* p = image.ptr<uint8_t>(y) + 3 * x;
+        return p[0] == kBlue && p[1] == kGreen && p[2] == kRed;
+    });
+}
+
 inline void OpenCvStar(benchmark::State& state) {
     cv::setNumThreads(1);
     cv::Mat image(kHeight, kWidth, CV_8UC3, cv::Scalar(0, 0, 0));
@@ -38,6 +49,7 @@ inline void OpenCvStar(benchmark::State& state) {
         cv::fillPoly(image, polygons, counts, 1, kCvColour, cv::LINE_8);
         benchmark::ClobberMemory();
     }
+    RecordCoverage(state, image);
 }
 
 inline void OpenCvEllipse(benchmark::State& state) {
@@ -49,6 +61,21 @@ inline void OpenCvEllipse(benchmark::State& state) {
                     cv::FILLED, cv::LINE_8);
         benchmark::ClobberMemory();
     }
+    RecordCoverage(state, image);
+}
+
+inline void OpenCvSmallEllipses(benchmark::State& state) {
+    cv::setNumThreads(1);
+    cv::Mat image(kHeight, kWidth, CV_8UC3, cv::Scalar(0, 0, 0));
+    const auto centres = SmallEllipseCentres();
+    for (auto _ : state) {
+        for (const Point& c : centres) {
+            cv::ellipse(image, cv::Point(c.x, c.y), cv::Size(1, 1), 0, 0, 360, kCvColour,
+                        cv::FILLED, cv::LINE_8);
+        }
+        benchmark::ClobberMemory();
+    }
+    RecordCoverage(state, image);
 }
 
 inline void OpenCvLines(benchmark::State& state) {
@@ -62,6 +89,7 @@ inline void OpenCvLines(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
+    RecordCoverage(state, image);
 }
 
 // The image is restored before each fill, outside the timing.
@@ -80,6 +108,7 @@ inline void OpenCvFlood(benchmark::State& state, const FloodJob& job) {
         benchmark::ClobberMemory();
     }
     state.counters["pixels"] = double(area);
+    RecordCoverage(state, image);
 }
 
 #endif  // KANVO_BENCH_OPENCV
@@ -97,6 +126,17 @@ struct CairoCanvas {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }
+    void RecordCoverage(benchmark::State& state) {
+        cairo_surface_flush(surface);
+        const uint8_t* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const uint32_t colour = uint32_t(kRed) << 16 | uint32_t(kGreen) << 8 | kBlue;
+        job_check::RecordCoverage(state, kWidth, kHeight, [&](int32_t x, int32_t y) {
+            uint32_t p = 0;
+            std::memcpy(&p, data + size_t(y) * size_t(stride) + 4 * size_t(x), 4);
+            return (p & 0xFFFFFF) == colour;
+        });
+    }
 };
 
 inline void CairoStar(benchmark::State& state) {
@@ -112,6 +152,7 @@ inline void CairoStar(benchmark::State& state) {
         cairo_surface_flush(canvas.surface);
         benchmark::ClobberMemory();
     }
+    canvas.RecordCoverage(state);
 }
 
 inline void CairoEllipse(benchmark::State& state) {
@@ -128,6 +169,22 @@ inline void CairoEllipse(benchmark::State& state) {
         cairo_surface_flush(canvas.surface);
         benchmark::ClobberMemory();
     }
+    canvas.RecordCoverage(state);
+}
+
+inline void CairoSmallEllipses(benchmark::State& state) {
+    CairoCanvas canvas;
+    const auto centres = SmallEllipseCentres();
+    for (auto _ : state) {
+        for (const Point& c : centres) {
+            cairo_new_path(canvas.cr);
+            cairo_arc(canvas.cr, c.x + 0.5, c.y + 0.5, 1.5, 0, 2 * M_PI);
+            cairo_fill(canvas.cr);
+        }
+        cairo_surface_flush(canvas.surface);
+        benchmark::ClobberMemory();
+    }
+    canvas.RecordCoverage(state);
 }
 
 inline void CairoLines(benchmark::State& state) {
@@ -144,26 +201,27 @@ inline void CairoLines(benchmark::State& state) {
         cairo_surface_flush(canvas.surface);
         benchmark::ClobberMemory();
     }
+    canvas.RecordCoverage(state);
 }
 
 #endif  // KANVO_BENCH_CAIRO
 
-// Registers the peers compiled in, under the names "<job>/<peer>".
+// Registers the jobs of the peer compiled in, under the names "<job>/<peer>".
 inline void Register() {
 #ifdef KANVO_BENCH_OPENCV
     static const FloodJob gradient = NoisyGradient(), maze = Maze();
-    benchmark::RegisterBenchmark("Star/OpenCV", OpenCvStar)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Ellipse/OpenCV", OpenCvEllipse)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Lines9/OpenCV", OpenCvLines)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FloodGradient/OpenCV", OpenCvFlood, gradient)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FloodMaze/OpenCV", OpenCvFlood, maze)
-        ->Unit(benchmark::kMillisecond);
+    job_check::Register("Star/OpenCV", OpenCvStar);
+    job_check::Register("Ellipse/OpenCV", OpenCvEllipse);
+    job_check::Register("SmallEllipses/OpenCV", OpenCvSmallEllipses);
+    job_check::Register("Lines9/OpenCV", OpenCvLines);
+    job_check::Register("FloodGradient/OpenCV", OpenCvFlood, gradient);
+    job_check::Register("FloodMaze/OpenCV", OpenCvFlood, maze);
 #endif
 #ifdef KANVO_BENCH_CAIRO
-    benchmark::RegisterBenchmark("Star/Cairo", CairoStar)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Ellipse/Cairo", CairoEllipse)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Lines9/Cairo", CairoLines)->Unit(benchmark::kMillisecond);
+    job_check::Register("Star/Cairo", CairoStar);
+    job_check::Register("Ellipse/Cairo", CairoEllipse);
+    job_check::Register("SmallEllipses/Cairo", CairoSmallEllipses);
+    job_check::Register("Lines9/Cairo", CairoLines);
 #endif
 }
 

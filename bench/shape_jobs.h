@@ -32,6 +32,26 @@ inline std::vector<Point> Star() {
     return points;
 }
 
+// The outline of the stars' outlined jobs, drawn in the fill colour: an
+// outlined star covers exactly the pixels of the filled one, so the two
+// check against each other.
+constexpr int32_t kStarOutline = 9;
+
+// A star of 500,000 sub-pixel spikes (a million vertices), inner radius 300
+// and outer 530 around the frame's centre: rows crowded with crossings.
+inline std::vector<Point> SpikeStar() {
+    constexpr int kSpikes = 500000;
+    std::vector<Point> points;
+    points.reserve(2 * kSpikes);
+    for (int i = 0; i < 2 * kSpikes; ++i) {
+        const double angle = i * M_PI / kSpikes;
+        const double radius = i % 2 ? 530 : 300;
+        points.push_back({int32_t(std::lround(960 + radius * std::cos(angle))),
+                          int32_t(std::lround(540 + radius * std::sin(angle)))});
+    }
+    return points;
+}
+
 // A large filled ellipse: centre (960, 540), semi-axes 900 and 500.
 struct EllipseJob {
     int32_t cx = 960, cy = 540, rx = 900, ry = 500;
@@ -48,6 +68,19 @@ inline std::vector<std::pair<Point, Point>> Lines() {
         lines.push_back({a, b});
     }
     return lines;
+}
+
+// 1000 small ellipses, 3 x 3 pixels (semi-axes 1 around a centre pixel),
+// centres anywhere in the frame (seeded): what a call costs when it draws
+// little.
+inline std::vector<Point> SmallEllipseCentres() {
+    std::mt19937 random(20240602);
+    std::vector<Point> centres;
+    for (int i = 0; i < 1000; ++i) {
+        centres.push_back(
+            {int32_t(1 + random() % (kWidth - 2)), int32_t(1 + random() % (kHeight - 2))});
+    }
+    return centres;
 }
 
 // Images for the flood fills: blue, green, red bytes, top row first, rows of

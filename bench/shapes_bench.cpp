@@ -1,14 +1,16 @@
-// Kanvo's shapes and flood fills on a 1920 x 1080 image (shape_jobs.h), and,
-// in the same run, the same jobs done by OpenCV and Cairo when their i386
-// builds are installed (peer_benchmarks.h). The 64-bit builds of the peers
-// are timed by bench/run-peers.sh, which also takes the ratios against them.
+// Kanvo's shapes and flood fills on a 1920 x 1080 image (shape_jobs.h), the
+// jobs the peers of bench/peers also do, and the jobs whose goal is Kanvo's
+// own (an outlined star beside the filled one, calls that draw nothing).
+// bench/run-peers.sh runs each job of this program beside its peer's, round
+// after round, and takes the ratios (bench/ratios.py). Each job records the
+// pixels it covered (job_check.h) for the harness to compare.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
+#include "job_check.h"
 #include "mmfs2/mmfs2.h"
-#include "peer_benchmarks.h"
-#include "ratio_reporter.h"
 #include "shape_jobs.h"
 
 namespace {
@@ -18,16 +20,30 @@ using namespace shape_jobs;
 struct Canvas {
     HostImage image;
     Canvas() { image.Create(kWidth, kHeight, HostImage::GetPrototype(24)); }
+    void RecordCoverage(benchmark::State& state) const {
+        job_check::RecordCoverage(state, kWidth, kHeight, [&](int32_t x, int32_t y) {
+            return image.GetPixel(x, y) == kColour;
+        });
+    }
 };
 
-void KanvoStar(benchmark::State& state) {
+std::vector<int32_t> Flat(const std::vector<Point>& points) {
+    std::vector<int32_t> flat;
+    for (const Point& p : points) flat.insert(flat.end(), {p.x, p.y});
+    return flat;
+}
+
+// A polygon filled, with an outline of `thickness` in the same colour (0:
+// none): the outline lies inside the shape, so both cover the same pixels.
+void KanvoPolygon(benchmark::State& state, const std::vector<Point>& vertices, int32_t thickness) {
     Canvas canvas;
-    std::vector<int32_t> points;
-    for (const Point& p : Star()) points.insert(points.end(), {p.x, p.y});
+    const std::vector<int32_t> points = Flat(vertices);
     for (auto _ : state) {
-        canvas.image.Polygon(points.data(), int32_t(points.size() / 2), kColour, 0, 0, true);
+        canvas.image.Polygon(points.data(), int32_t(points.size() / 2), kColour, thickness, kColour,
+                             true);
         benchmark::ClobberMemory();
     }
+    canvas.RecordCoverage(state);
 }
 
 void KanvoEllipse(benchmark::State& state) {
@@ -38,6 +54,19 @@ void KanvoEllipse(benchmark::State& state) {
                              0, true);
         benchmark::ClobberMemory();
     }
+    canvas.RecordCoverage(state);
+}
+
+void KanvoSmallEllipses(benchmark::State& state) {
+    Canvas canvas;
+    const auto centres = SmallEllipseCentres();
+    for (auto _ : state) {
+        for (const Point& c : centres) {
+            canvas.image.Ellipse(c.x - 1, c.y - 1, c.x + 2, c.y + 2, kColour, 0, 0, true);
+        }
+        benchmark::ClobberMemory();
+    }
+    canvas.RecordCoverage(state);
 }
 
 void KanvoLines(benchmark::State& state) {
@@ -48,6 +77,7 @@ void KanvoLines(benchmark::State& state) {
             canvas.image.Line(a.x, a.y, b.x, b.y, kLineThickness, kColour);
         benchmark::ClobberMemory();
     }
+    canvas.RecordCoverage(state);
 }
 
 // The image is restored before each fill, outside the timing.
@@ -68,25 +98,76 @@ void KanvoFlood(benchmark::State& state, const FloodJob& job) {
         benchmark::ClobberMemory();
     }
     state.counters["width"] = x2 - x1;
+    canvas.RecordCoverage(state);
+}
+
+// Calls that draw nothing: the cost of a call itself. Each draws an outline
+// as well as a fill, so nothing of either may be prepared in vain.
+enum class Outside { Ellipse, Rectangle, Line9, Polygon, ClippedEllipse, HugeOutlineEllipse };
+
+void KanvoOutside(benchmark::State& state, Outside what) {
+    Canvas canvas;
+    HostImage& image = canvas.image;
+    const int32_t polygon[] = {-300, -300, -200, -320, -150, -250, -220, -180, -310, -200};
+    if (what == Outside::ClippedEllipse) image.SetClipRect(0, 0, 100, 100);
+    const int32_t huge = 1 << 30;
+    for (auto _ : state) {
+        switch (what) {
+            case Outside::Ellipse:
+                image.Ellipse(-200, -200, -100, -100, kColour, 3, kColour, true);
+                break;
+            case Outside::Rectangle:
+                image.Rectangle(2000, 100, 2100, 200, kColour, 3, kColour, true);
+                break;
+            case Outside::Line9:
+                image.Line(100, -50, 900, -20, kLineThickness, kColour);
+                break;
+            case Outside::Polygon:
+                image.Polygon(polygon, 5, kColour, 3, kColour, true);
+                break;
+            case Outside::ClippedEllipse:
+                image.Ellipse(500, 500, 600, 600, kColour, 3, kColour, true);
+                break;
+            case Outside::HugeOutlineEllipse:
+                // Its outline runs 2^30 pixels away: nothing of it is in the image.
+                image.Ellipse(-huge, -huge, huge, huge, kColour, 1, kColour, false);
+                break;
+        }
+        benchmark::ClobberMemory();
+    }
+    image.ClearClipRect();
+    canvas.RecordCoverage(state);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    job_check::TakeMaskDirArgument(argc, argv);
     static const FloodJob gradient = NoisyGradient(), maze = Maze();
-    benchmark::RegisterBenchmark("Star/Kanvo", KanvoStar)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Ellipse/Kanvo", KanvoEllipse)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Lines9/Kanvo", KanvoLines)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FloodGradient/Kanvo", KanvoFlood, gradient)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FloodMaze/Kanvo", KanvoFlood, maze)
-        ->Unit(benchmark::kMillisecond);
-    peer_benchmarks::Register();
-    std::vector<kanvo_bench::RatioPair> pairs;
-    for (const char* job : {"Star", "Ellipse", "Lines9", "FloodGradient", "FloodMaze"}) {
-        for (const char* peer : {"OpenCV", "Cairo"}) {
-            pairs.push_back({std::string(job) + "/Kanvo", std::string(job) + "/" + peer});
-        }
+    static const std::vector<Point> star = Star(), spikes = SpikeStar();
+    job_check::Register("Star/Kanvo", KanvoPolygon, star, 0);
+    job_check::Register("StarOutline9/Kanvo", KanvoPolygon, star, kStarOutline);
+    job_check::Register("SpikeStar/Kanvo", KanvoPolygon, spikes, 0);
+    job_check::Register("SpikeStarOutline1/Kanvo", KanvoPolygon, spikes, 1);
+    job_check::Register("Ellipse/Kanvo", KanvoEllipse);
+    job_check::Register("SmallEllipses/Kanvo", KanvoSmallEllipses);
+    job_check::Register("Lines9/Kanvo", KanvoLines);
+    job_check::Register("FloodGradient/Kanvo", KanvoFlood, gradient);
+    job_check::Register("FloodMaze/Kanvo", KanvoFlood, maze);
+    const std::pair<const char*, Outside> outside[] = {
+        {"OutsideEllipse", Outside::Ellipse},
+        {"OutsideRectangle", Outside::Rectangle},
+        {"OutsideLine9", Outside::Line9},
+        {"OutsidePolygon", Outside::Polygon},
+        {"ClippedAwayEllipse", Outside::ClippedEllipse},
+        {"HugeOutlineEllipse", Outside::HugeOutlineEllipse},
+    };
+    for (const auto& [name, what] : outside) {
+        job_check::Register(std::string(name) + "/Kanvo", KanvoOutside, what);
     }
-    return kanvo_bench::RunWithRatios(argc, argv, pairs);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -1,9 +1,12 @@
-// The 64-bit peers doing the jobs of shape_jobs.h (see CMakeLists.txt).
+// One 64-bit peer library doing the jobs of shape_jobs.h (see CMakeLists.txt):
+// built once with OpenCV, once with Cairo.
 #include <benchmark/benchmark.h>
 
+#include "job_check.h"
 #include "peer_benchmarks.h"
 
 int main(int argc, char** argv) {
+    job_check::TakeMaskDirArgument(argc, argv);
     peer_benchmarks::Register();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

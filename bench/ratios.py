@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Kanvo's time over its peer's, taken round by round.
+
+Each job pairs a Kanvo benchmark with a peer's (OpenCV, Cairo, or another
+Kanvo benchmark it is judged against) or stands alone with a goal in time.
+In every round each pair runs back to back on one CPU, each side in a
+process of its own that starts with untimed warm-up runs; the order of the
+two alternates from round to round. The round's ratio is Kanvo's median time
+over the peer's, and the report gives the median and the range of these
+per-round ratios (never a ratio of medians). After each run the pixels each
+side covered are compared (job_check.h): a pair whose results differ beyond
+the job's tolerance is reported as differing, without a ratio.
+
+    bench/ratios.py --kanvo BIN --opencv BIN --cairo BIN [--rounds N] [--cpu C]
+                    [--jobs REGEX] [--docs FILE]
+
+--docs rewrites the table between the markers of FILE (the speed section of
+docs/host-image-library.md).
+"""
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+# check: ("same",) identical pixels; ("near", f): at most a fraction f of the
+# larger count differs; ("empty",): nothing drawn (jobs without a peer).
+# goal: ("ratio", r) Kanvo's time at most r times the peer's, ("ns", n) at
+# most n nanoseconds a call.
+JOBS = [
+    dict(job="Star", pairs=[("opencv", "Star/OpenCV"), ("cairo", "Star/Cairo")],
+         check=("near", 0.01), goal=("ratio", 0.7),
+         about="filled 50-vertex star, half the frame"),
+    dict(job="StarOutline9", pairs=[("kanvo", "Star/Kanvo")], check=("same",),
+         goal=("ratio", 2.0), about="the star filled with an outline of 9, beside it filled"),
+    dict(job="SpikeStarOutline1", pairs=[("kanvo", "SpikeStar/Kanvo")], check=("same",),
+         goal=("ratio", 2.0), about="500,000-spike star with a 1-pixel outline, beside it filled"),
+    dict(job="Ellipse", pairs=[("opencv", "Ellipse/OpenCV"), ("cairo", "Ellipse/Cairo")],
+         check=("near", 0.01), goal=("ratio", 0.7), about="filled ellipse of 1801 x 1001"),
+    dict(job="SmallEllipses", pairs=[("opencv", "SmallEllipses/OpenCV"),
+                                     ("cairo", "SmallEllipses/Cairo")],
+         check=("near", 0.01), goal=("ratio", 1.0), about="1000 filled ellipses of 3 x 3"),
+    dict(job="Lines9", pairs=[("opencv", "Lines9/OpenCV"), ("cairo", "Lines9/Cairo")],
+         check=("near", 0.01), goal=("ratio", 0.7), about="1000 lines of thickness 9"),
+    dict(job="FloodGradient", pairs=[("opencv", "FloodGradient/OpenCV")], check=("same",),
+         goal=("ratio", 0.7), about="flood fill over a noisy gradient, 1.45 M pixels"),
+    dict(job="FloodMaze", pairs=[("opencv", "FloodMaze/OpenCV")], check=("same",),
+         goal=("ratio", 1.0), about="flood fill over a maze of 1-pixel corridors, 1.03 M pixels"),
+    dict(job="OutsideEllipse", pairs=[], check=("empty",), goal=("ns", 50),
+         about="outlined ellipse outside the image"),
+    dict(job="OutsideRectangle", pairs=[], check=("empty",), goal=("ns", 50),
+         about="outlined rectangle outside the image"),
+    dict(job="OutsideLine9", pairs=[], check=("empty",), goal=("ns", 50),
+         about="line of thickness 9 outside the image"),
+    dict(job="OutsidePolygon", pairs=[], check=("empty",), goal=("ns", 50),
+         about="outlined pentagon outside the image"),
+    dict(job="ClippedAwayEllipse", pairs=[], check=("empty",), goal=("ns", 50),
+         about="outlined ellipse outside the clipping rectangle"),
+    dict(job="HugeOutlineEllipse", pairs=[], check=("empty",), goal=("ns", 50),
+         about="outline-only ellipse of +-2^30, none of it in the image"),
+]
+
+PEER_NAMES = {"opencv": "OpenCV", "cairo": "Cairo", "kanvo": "Kanvo"}
+
+
+def run(program, name, cpu, masks, warmup, min_time, repetitions):
+    """Median real time of benchmark `name` in ns, in a fresh process on `cpu`."""
+    command = ["taskset", "-c", str(cpu), program, f"--benchmark_filter=^{re.escape(name)}$",
+               f"--benchmark_min_warmup_time={warmup}", f"--benchmark_min_time={min_time}",
+               f"--benchmark_repetitions={repetitions}",
+               "--benchmark_report_aggregates_only=true", "--benchmark_format=json",
+               f"--mask_dir={masks}"]
+    result = subprocess.run(command, capture_output=True, text=True, check=True)
+    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+    for b in json.loads(result.stdout)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            return b["real_time"] * scale[b["time_unit"]]
+    raise RuntimeError(f"{name}: no median in the output of {program}")
+
+
+def read_mask(masks, name):
+    with open(os.path.join(masks, name.replace("/", "-") + ".mask"), "rb") as f:
+        data = f.read()
+    return int.from_bytes(data[8:], "little"), data[:8]
+
+
+def compare(masks, kanvo_name, peer_name, check):
+    """None when the results agree, else what differs."""
+    kanvo, kanvo_size = read_mask(masks, kanvo_name)
+    kanvo_count = kanvo.bit_count()
+    if check[0] == "empty":
+        return None if kanvo_count == 0 else f"{kanvo_count} pixels drawn"
+    peer, peer_size = read_mask(masks, peer_name)
+    if kanvo_size != peer_size:
+        return "image sizes differ"
+    differing = (kanvo ^ peer).bit_count()
+    peer_count = peer.bit_count()
+    allowed = 0 if check[0] == "same" else check[1] * max(kanvo_count, peer_count)
+    if differing <= allowed:
+        return None
+    return f"differs: {differing} of {kanvo_count} / {peer_count} pixels"
+
+
+def format_time(ns):
+    if ns >= 1e6:
+        return f"{ns / 1e6:.3f} ms"
+    if ns >= 1e3:
+        return f"{ns / 1e3:.2f} us"
+    return f"{ns:.0f} ns"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--kanvo", required=True)
+    parser.add_argument("--opencv", required=True)
+    parser.add_argument("--cairo", required=True)
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--cpu", type=int, default=os.cpu_count() - 1)
+    parser.add_argument("--jobs", default=".")
+    parser.add_argument("--warmup", type=float, default=0.2, help="untimed seconds a run")
+    parser.add_argument("--min-time", type=float, default=0.2)
+    parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--docs")
+    args = parser.parse_args()
+    programs = {"kanvo": args.kanvo, "opencv": args.opencv, "cairo": args.cairo}
+    jobs = [j for j in JOBS if re.search(args.jobs, j["job"])]
+
+    # (job, peer) -> {"kanvo": [ns], "peer": [ns], "ratio": [..], "failed": str}
+    results = {}
+    with tempfile.TemporaryDirectory() as masks:
+        for round_number in range(1, args.rounds + 1):
+            print(f"round {round_number} of {args.rounds}", file=sys.stderr)
+            for job in jobs:
+                kanvo_name = job["job"] + "/Kanvo"
+                pairs = job["pairs"] or [(None, None)]
+                for peer, peer_name in pairs:
+                    entry = results.setdefault((job["job"], peer),
+                                               {"kanvo": [], "peer": [], "ratio": [], "failed": None})
+                    if entry["failed"]:
+                        continue
+                    sides = [("kanvo", kanvo_name)] + ([(peer, peer_name)] if peer else [])
+                    if round_number % 2 == 0:
+                        sides.reverse()
+                    times = {}
+                    for who, name in sides:
+                        times[name] = run(programs[who], name, args.cpu, masks, args.warmup,
+                                          args.min_time, args.repetitions)
+                    entry["failed"] = compare(masks, kanvo_name, peer_name, job["check"])
+                    entry["kanvo"].append(times[kanvo_name])
+                    if peer:
+                        entry["peer"].append(times[peer_name])
+                        entry["ratio"].append(times[kanvo_name] / times[peer_name])
+
+    lines = [f"Per-round ratios over {args.rounds} rounds, each pair on one CPU "
+             "(bench/run-peers.sh):", "",
+             "| job | against | Kanvo | peer | ratio: median | range | goal |",
+             "|---|---|---|---|---|---|---|"]
+    for job in jobs:
+        for peer, peer_name in job["pairs"] or [(None, None)]:
+            entry = results[(job["job"], peer)]
+            goal = job["goal"]
+            goal_text = f"<= {goal[1]}" if goal[0] == "ratio" else f"<= {goal[1]} ns"
+            against = "-" if not peer else (
+                "Kanvo " + peer_name.split("/")[0] if peer == "kanvo" else PEER_NAMES[peer])
+            kanvo_time = format_time(statistics.median(entry["kanvo"])) if entry["kanvo"] else "-"
+            if entry["failed"]:
+                lines.append(f"| {job['job']} | {against} | {kanvo_time} | - | "
+                             f"{entry['failed']} | - | {goal_text} |")
+                continue
+            if not peer:
+                k = entry["kanvo"]
+                lines.append(f"| {job['job']} | - | {kanvo_time} | - | - | "
+                             f"{format_time(min(k))} - {format_time(max(k))} | {goal_text} |")
+                continue
+            r = entry["ratio"]
+            lines.append(f"| {job['job']} | {against} | {kanvo_time} | "
+                         f"{format_time(statistics.median(entry['peer']))} | "
+                         f"{statistics.median(r):.2f} | {min(r):.2f} - {max(r):.2f} | "
+                         f"{goal_text} |")
+    lines += [""] + [f"- {j['job']}: {j['about']}" for j in jobs]
+    table = "\n".join(lines)
+    print(table)
+
+    if args.docs:
+        begin, end = "<!-- ratios: begin -->", "<!-- ratios: end -->"
+        text = open(args.docs).read()
+        if begin not in text or end not in text:
+            sys.exit(f"{args.docs}: no {begin} ... {end} markers")
+        head, rest = text.split(begin, 1)
+        _, tail = rest.split(end, 1)
+        with open(args.docs, "w") as f:
+            f.write(head + begin + "\n" + table + "\n" + end + tail)
+
+
+if __name__ == "__main__":
+    main()
