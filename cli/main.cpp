@@ -18,7 +18,8 @@ constexpr int kExitUsage = 2;   // the command line is
 constexpr int kExitSystem = 3;  // a plug-in or an output file failed
 
 const char kUsage[] =
-    "usage: kanvo run SCRIPT [--frames N] [--out FILE.png] [--out-dir DIR] [--plugins DIR]\n"
+    "usage: kanvo run SCRIPT [--frames N] [--out FILE.png] [--out-dir DIR] [--smallest-png]\n"
+    "                        [--plugins DIR]\n"
     "       kanvo vocabulary [--plugins DIR]\n"
     "\n"
     "run         runs SCRIPT (a .kvs event script) and writes the frame display after\n"
@@ -26,6 +27,8 @@ const char kUsage[] =
     "vocabulary  lists every condition, action and expression with its number,\n"
     "            display text and parameters\n"
     "--frames N  frames to run instead of the number the script gives\n"
+    "--smallest-png  compresses the pictures as far as it can (slower); by default\n"
+    "            they are written fast, as previews\n"
     "--plugins   the folder of kanvo-runtime.so and kanvo-editor.so (default: beside\n"
     "            this program)\n";
 
@@ -41,6 +44,7 @@ struct Options {
     int32_t frames = -1;
     std::string out;
     std::string outDir;
+    host::PngCompression compression = host::PngCompression::kPreview;
     std::string plugins = ProgramDir();
 };
 
@@ -65,6 +69,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             if (!value(options.out)) return false;
         } else if (arg == "--out-dir") {
             if (!value(options.outDir)) return false;
+        } else if (arg == "--smallest-png") {
+            options.compression = host::PngCompression::kSmallest;
         } else if (arg == "--plugins") {
             if (!value(options.plugins)) return false;
         } else if (!arg.empty() && arg[0] != '-' && options.script.empty()) {
@@ -100,9 +106,10 @@ bool LoadPlugins(const std::string& dir, Loaded& loaded) {
     return true;
 }
 
-bool WriteFrame(const host::Frame& frame, const std::string& path) {
+bool WriteFrame(const host::Frame& frame, const std::string& path,
+                host::PngCompression compression) {
     std::string error;
-    if (host::WritePng(frame.Display(), path, &error)) return true;
+    if (host::WritePng(frame.Display(), path, &error, compression)) return true;
     fprintf(stderr, "kanvo: %s\n", error.c_str());
     return false;
 }
@@ -152,14 +159,16 @@ int Run(const Options& options) {
         if (!options.outDir.empty()) {
             char name[32];
             snprintf(name, sizeof name, "frame_%05d.png", int(i));
-            if (!WriteFrame(frame, options.outDir + "/" + name)) return kExitSystem;
+            if (!WriteFrame(frame, options.outDir + "/" + name, options.compression))
+                return kExitSystem;
         }
         if (progress && (i % 5 == 0 || i + 1 == frames || progressWidth == 0)) {
             progressWidth = fprintf(stderr, "\rframe %d/%d", int(i + 1), int(frames)) - 1;
         }
     }
     if (progress) fputc('\n', stderr);
-    if (!options.out.empty() && !WriteFrame(frame, options.out)) return kExitSystem;
+    if (!options.out.empty() && !WriteFrame(frame, options.out, options.compression))
+        return kExitSystem;
     return 0;
 }
 

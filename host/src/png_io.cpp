@@ -21,8 +21,8 @@ void SetError(std::string* error, std::string text) {
 
 // libpng reports errors by longjmp; nothing with a destructor lives between
 // setjmp and the calls that may jump.
-bool WriteRows(FILE* file, int32_t width, int32_t height, bool alpha,
-               std::vector<png_bytep>& rows) {
+bool WriteRows(FILE* file, int32_t width, int32_t height, bool alpha, std::vector<png_bytep>& rows,
+               PngCompression compression) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -31,6 +31,16 @@ bool WriteRows(FILE* file, int32_t width, int32_t height, bool alpha,
         return false;
     }
     png_init_io(png, file);
+    if (compression == PngCompression::kPreview) {
+        // The adaptive filter choice and deflate's longer searches are most
+        // of the time a frame takes to write; drawn pictures compress well
+        // with the left-neighbour filter alone.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_level(png, 1);
+    } else {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+        png_set_compression_level(png, 9);
+    }
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                  alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -43,7 +53,8 @@ bool WriteRows(FILE* file, int32_t width, int32_t height, bool alpha,
 
 }  // namespace
 
-bool WritePng(const HostImage& image, const std::string& path, std::string* error) {
+bool WritePng(const HostImage& image, const std::string& path, std::string* error,
+              PngCompression compression) {
     if (!image.IsValid() || image.GetDepth() != 24) {
         SetError(error, "the image has no 24-bit pixels");
         return false;
@@ -75,7 +86,7 @@ bool WritePng(const HostImage& image, const std::string& path, std::string* erro
         SetError(error, "cannot write " + path);
         return false;
     }
-    if (!WriteRows(file.get(), width, height, alpha, rows)) {
+    if (!WriteRows(file.get(), width, height, alpha, rows, compression)) {
         SetError(error, "cannot encode " + path);
         return false;
     }

@@ -259,4 +259,28 @@ TEST(Command, RendersTheDemo) {
     fs::remove(png);
 }
 
+// The preview and the smallest file hold the same pixels; the smallest is
+// smaller, the preview is what a run writes unless told.
+TEST(Command, SmallestPngHoldsTheSamePixelsInFewerBytes) {
+    const fs::path demo = fs::path(KANVO_EXAMPLES_DIR) / "demo.kvs";
+    const std::string stem = "kvs_png_" + std::to_string(getpid());
+    const fs::path preview = fs::temp_directory_path() / (stem + "_preview.png");
+    const fs::path smallest = fs::temp_directory_path() / (stem + "_smallest.png");
+    ASSERT_EQ(RunCommand(demo, "--out '" + preview.string() + "'").exitCode, 0);
+    ASSERT_EQ(RunCommand(demo, "--smallest-png --out '" + smallest.string() + "'").exitCode, 0);
+    HostImage a, b;
+    ASSERT_TRUE(host::ReadPng(preview.string(), a));
+    ASSERT_TRUE(host::ReadPng(smallest.string(), b));
+    ASSERT_EQ(a.GetWidth(), b.GetWidth());
+    ASSERT_EQ(a.GetHeight(), b.GetHeight());
+    for (int32_t y = 0; y < a.GetHeight(); ++y) {
+        for (int32_t x = 0; x < a.GetWidth(); ++x) {
+            ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << x << ", " << y;
+        }
+    }
+    EXPECT_LT(fs::file_size(smallest), fs::file_size(preview));
+    fs::remove(preview);
+    fs::remove(smallest);
+}
+
 }  // namespace
