@@ -5,14 +5,35 @@
 
 namespace kvs {
 
-namespace {
-
 bool IsNameStart(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
 }
 bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
+
+size_t NameEnd(std::string_view line, size_t at) {
+    if (at >= line.size() || !IsNameStart(line[at])) return at;
+    while (at < line.size() && IsNameChar(line[at])) ++at;
+    return at;
+}
+
+bool IsName(std::string_view text) {
+    return !text.empty() && NameEnd(text, 0) == text.size();
+}
+
+size_t SkipBlanks(std::string_view line, size_t at) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    return at;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+namespace {
 
 // Symbols, longest first.
 constexpr std::string_view kSymbols[] = {"**", "<<", ">>", "<=", ">=", "<>", "!=", "==", "(",
@@ -122,8 +143,7 @@ std::vector<Token> Tokenize(std::string_view line) {
         } else if (c == '"') {
             token = StringAt(line, i);
         } else if (IsNameStart(c)) {
-            size_t j = i;
-            while (j < line.size() && IsNameChar(line[j])) ++j;
+            size_t j = NameEnd(line, i);
             if (j < line.size() && line[j] == '$') ++j;  // string expressions: Name$
             token.kind = TokenKind::Name;
             token.offset = i;
@@ -150,6 +170,21 @@ std::vector<Token> Tokenize(std::string_view line) {
     end.offset = line.size();
     tokens.push_back(end);
     return tokens;
+}
+
+std::vector<std::pair<size_t, size_t>> SplitTopLevel(std::string_view text) {
+    std::vector<std::pair<size_t, size_t>> parts;
+    LineNesting nesting;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == ',' && nesting.AtTopLevel()) {
+            parts.push_back({start, i});
+            start = i + 1;
+        }
+        i = nesting.Step(text, i);
+    }
+    parts.push_back({start, text.size()});
+    return parts;
 }
 
 std::string_view StripComment(std::string_view line) {

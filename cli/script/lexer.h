@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvs {
@@ -57,8 +58,25 @@ struct LineNesting {
     }
 };
 
+// The pieces of `text` between its top-level commas (outside brackets and
+// strings), as [begin, end) offsets.
+std::vector<std::pair<size_t, size_t>> SplitTopLevel(std::string_view text);
+
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
+
+// Names (of objects, variables, functions, expressions, keywords): a letter
+// or '_', then letters, digits and '_'. The tokenizer and every scan of the
+// compiler read them with these.
+bool IsNameStart(char c);
+bool IsNameChar(char c);
+// The end of the name that starts at `at`; `at` itself when none does.
+size_t NameEnd(std::string_view line, size_t at);
+// `text` is one whole name.
+bool IsName(std::string_view text);
+
+size_t SkipBlanks(std::string_view line, size_t at);
+std::string_view Trimmed(std::string_view text);
 
 }  // namespace kvs

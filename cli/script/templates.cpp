@@ -34,11 +34,6 @@ std::vector<Piece> Pieces(std::string_view text) {
     return pieces;
 }
 
-size_t SkipBlanks(std::string_view line, size_t at) {
-    while (at < line.size() && IsBlank(line[at])) ++at;
-    return at;
-}
-
 // The end of `literal` matched at `at`, or npos.
 size_t MatchLiteral(std::string_view literal, std::string_view line, size_t at) {
     for (size_t i = 0; i < literal.size(); ++i) {

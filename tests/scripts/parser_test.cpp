@@ -4,6 +4,7 @@
 
 #include "expression_parser.h"
 #include "lexer.h"
+#include "line_scanner.h"
 #include "templates.h"
 
 namespace {
@@ -84,6 +85,37 @@ TEST(Lexer, NumbersAndStrings) {
     EXPECT_EQ(kvs::Tokenize("0xFFFFFFFF")[0].integer, -1);
     EXPECT_EQ(kvs::Tokenize("0x100000000")[0].kind, kvs::TokenKind::Error);
     EXPECT_EQ(kvs::Tokenize("1 @ 2")[1].kind, kvs::TokenKind::Error);
+}
+
+TEST(LineScanner, KeywordsAreWholeWordsInAnyCase) {
+    const kvs::Line line{1, "  WHEN   whenever: x", 2};
+    kvs::LineScanner scan(line);
+    EXPECT_FALSE(scan.Keyword("whe"));
+    EXPECT_TRUE(scan.Keyword(kvs::keyword::kWhen));
+    EXPECT_EQ(scan.at(), 9u);                      // past the blanks after it
+    EXPECT_FALSE(scan.Sees(kvs::keyword::kWhen));  // "whenever" is a longer name
+    EXPECT_EQ(scan.Name(), "whenever");
+    EXPECT_TRUE(scan.Symbol(':'));
+    EXPECT_EQ(scan.Rest(), "x");
+}
+
+TEST(LineScanner, NamesStartWithALetterOrUnderscore) {
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {{"Canvas2: x", "Canvas2"},
+                 {"_a_1 = 3", "_a_1"},
+                 {"2abc", ""},
+                 {": x", ""},
+                 {"Str$(1)", "Str"}};
+    for (const auto& c : cases) {
+        const kvs::Line line{1, c.text, 0};
+        kvs::LineScanner scan(line);
+        EXPECT_EQ(scan.Name(), c.name) << c.text;
+        if (!*c.name) {
+            EXPECT_EQ(scan.at(), 0u) << c.text;  // nothing read, nothing moved
+        }
+    }
 }
 
 class Expressions : public ::testing::Test {

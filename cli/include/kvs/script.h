@@ -47,7 +47,6 @@ public:
 
 private:
     Script() = default;
-    friend class Compiler;
     std::unique_ptr<host::Frame> frame_;
     int32_t frames_ = 1;
 };
