@@ -83,11 +83,13 @@ void KanvoLines(benchmark::State& state) {
 // The image is restored before each fill, outside the timing.
 void KanvoFlood(benchmark::State& state, const FloodJob& job) {
     Canvas source, canvas;
+    uint8_t* top = source.image.LockBuffer();
     for (int32_t y = 0; y < kHeight; ++y) {
-        uint8_t* row = source.image.Row(y);
+        uint8_t* row = top + y * source.image.GetPitch();
         for (int32_t i = 0; i < kWidth * 3; ++i)
             row[i] = job.pixels[size_t(y) * kWidth * 3 + size_t(i)];
     }
+    source.image.UnlockBuffer(top);
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     for (auto _ : state) {
         state.PauseTiming();

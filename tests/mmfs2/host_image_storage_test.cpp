@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "image_state.h"
 #include "image_test_support.h"
 #include "mmfs2/mmfs2.h"
 #include "storage.h"
@@ -39,7 +40,7 @@ TEST(HostImageStorage, TwentyFourBitRowsArePaddedAndStoredBottomUp) {
         EXPECT_EQ(bottom[0], 0x33);  // blue
         EXPECT_EQ(bottom[1], 0x22);  // green
         EXPECT_EQ(bottom[2], 0x11);  // red
-        EXPECT_EQ(image.Row(2), bottom);
+        EXPECT_EQ(mmfs2::ImageState::Of(image).RowUnchecked(2), bottom);
         image.UnlockBuffer(top);
     }
 }

@@ -5,17 +5,20 @@
 // it (CopyTo, for one) changes the bank image. Re-creating the temporary
 // (Create, Clone, CopyFrom) gives it a buffer of its own and leaves the bank
 // image as it was. Closing it ends the loan.
+#include "image_state.h"
 #include "mmfs2/mmfs2.h"
 
+using mmfs2::ImageState;
+
 bool LockBankImage(ApplicationRecord* application, uint16_t handle, HostImage& temporary) {
-    if (temporary.isAlphaView_) return false;
+    if (ImageState::Of(temporary).IsAlphaView()) return false;
     HostImage* image = (application && application->bankImage && handle != 0)
                            ? application->bankImage(application, handle)
                            : nullptr;
     if (image == &temporary) return false;  // already the bank's own: nothing to lend
     temporary.Delete();
     if (!image || !image->IsValid()) return false;
-    temporary.ShareStorageOf(*image);
+    ImageState::Of(temporary).ShareStorageOf(ImageState::Of(*image));
     return true;
 }
 

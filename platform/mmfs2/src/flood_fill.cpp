@@ -1,6 +1,7 @@
 // FloodFill: the region from raster/flood_region.h painted with one colour,
 // then, with anti-aliasing, its border shifted towards the fill colour
 // (paint/colour_shift.h).
+#include "image_state.h"
 #include "mmfs2/mmfs2.h"
 #include "paint/colour_shift.h"
 #include "paint/solid_painter.h"
@@ -12,21 +13,22 @@ using namespace mmfs2;
 bool HostImage::FloodFill(int32_t x, int32_t y, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2,
                           uint32_t colour, bool antiAliasing, int32_t tolerance, int32_t, int32_t,
                           int32_t) {
-    if (!IsValid()) return false;
-    const raster::ClipBox clip = ClipOf(*this);
+    ImageState& image = *state_;
+    if (!image.HasPixels()) return false;
+    const raster::ClipBox clip = ClipOf(image);
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return false;
-    SolidPainter painter(*this, colour, colour);
-    raster::FloodRegion region(*this, clip, tolerance);
+    SolidPainter painter(image, colour, colour);
+    raster::FloodRegion region(image, clip, tolerance);
     const bool complete = region.Find(x, y, painter, antiAliasing);
     ImageRect bounds = region.Bounds();
     if (antiAliasing && complete) {
         const uint32_t seed = region.SeedColour();
-        const int channels = depth_ == 8 ? 1 : 3;
+        const int channels = image.Depth() == 8 ? 1 : 3;
         region.ForEachBorderPixel([&](int32_t px, int32_t py) {
-            const uint32_t old = GetPixelValue(px, py);
+            const uint32_t old = image.ValueAt(px, py);
             const uint32_t distance = region.Distance(old);
             if (distance >= 255) return;
-            SetPixelFast(px, py, ShiftColour(old, seed, colour, 255 - distance, channels));
+            image.StoreAt(px, py, ShiftColour(old, seed, colour, 255 - distance, channels));
             if (px < bounds.left) bounds.left = px;
             if (px + 1 > bounds.right) bounds.right = px + 1;
             if (py < bounds.top) bounds.top = py;

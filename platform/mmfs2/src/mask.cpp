@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image_state.h"
 #include "mmfs2/mmfs2.h"
+
+using mmfs2::ImageState;
 
 namespace {
 
@@ -23,11 +26,11 @@ inline void SetBit(uint8_t* row, int32_t x) {
 // Solid pixels of one row: every pixel not of the transparent colour, except
 // where an alpha plane gives it alpha 0. That is what an object drawn
 // transparently shows, so what collides is what is seen.
-void BuildRow(const HostImage& image, int32_t y, uint8_t* bits) {
-    const int32_t width = image.GetWidth();
-    const uint32_t transparent = image.GetTransparentColor();
-    const uint8_t* pixel = image.Row(y);
-    if (image.GetDepth() == 8) {
+void BuildRow(const ImageState& image, int32_t y, uint8_t* bits) {
+    const int32_t width = image.Width();
+    const uint32_t transparent = image.TransparentColour();
+    const uint8_t* pixel = image.RowUnchecked(y);
+    if (image.Depth() == 8) {
         for (int32_t x = 0; x < width; ++x) {
             if (pixel[x] != uint8_t(transparent)) SetBit(bits, x);
         }
@@ -39,7 +42,7 @@ void BuildRow(const HostImage& image, int32_t y, uint8_t* bits) {
         }
     }
     if (!image.HasAlpha()) return;
-    const uint8_t* alpha = image.AlphaRow(y);
+    const uint8_t* alpha = image.AlphaRowUnchecked(y);
     for (int32_t x = 0; x < width; ++x) {
         if (alpha[x] == 0) bits[x >> 3] &= uint8_t(~(0x80 >> (x & 7)));
     }
@@ -74,9 +77,10 @@ inline uint32_t LoadBits(const uint8_t* row, int32_t lineBytes, int64_t first, i
 
 }  // namespace
 
-uint32_t CreateMask(const HostImage& image, uint8_t* mask, uint32_t flags) {
-    if (!image.IsValid()) return 0;
-    const int32_t width = image.GetWidth(), height = image.GetHeight();
+uint32_t CreateMask(const HostImage& hostImage, uint8_t* mask, uint32_t flags) {
+    const ImageState& image = ImageState::Of(hostImage);
+    if (!image.HasPixels()) return 0;
+    const int32_t width = image.Width(), height = image.Height();
     const int64_t lineBytes = MaskLineBytes(width);
     const int64_t size = int64_t(sizeof(CollisionMaskHeader)) + lineBytes * height;
     if (size > INT32_MAX) return 0;

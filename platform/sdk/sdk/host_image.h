@@ -16,6 +16,11 @@
 // drawing operation is limited to the clipping rectangle (the whole image
 // unless SetClipRect narrowed it). Coordinates are any 32-bit values; nothing
 // outside the clipping rectangle is read or written.
+//
+// What a plug-in compiles in is this contract only: the operations, each an
+// out-of-line function exported by the library, and an object of one
+// pointer to the library's own state. The library can change how it stores
+// an image without a plug-in being rebuilt.
 #pragma once
 
 #include "sdk/calling.h"
@@ -23,12 +28,21 @@
 class CFillData;
 struct ApplicationRecord;
 
+namespace mmfs2 {
+class ImageState;  // the library's own; its layout is no part of the contract
+}
+
 struct ImageRect {
     int32_t left, top, right, bottom;  // right and bottom exclusive
 };
 
+// Adding an operation: declare it below, in its section, without a body
+// (nothing here may read the library's state); define it in
+// platform/mmfs2/src/, in the file of its family, reaching pixels and rows
+// through mmfs2::ImageState (src/image_state.h).
 class HostImage {
 public:
+    // Constructing an image allocates its state: std::bad_alloc without memory.
     HostImage();
     ~HostImage();
     HostImage(const HostImage&) = delete;
@@ -45,7 +59,7 @@ public:
     // Releases the pixels and the alpha plane; the image object lives on.
     void Delete();
     // The image has a pixel buffer.
-    bool IsValid() const { return pixels_ != nullptr; }
+    bool IsValid() const;
     // This image becomes a copy of `source` resized to width × height without
     // resampling (-1, -1: the source's size); alpha and transparent colour too.
     bool Clone(const HostImage& source, int32_t width = -1, int32_t height = -1);
@@ -56,14 +70,15 @@ public:
     bool CopyFrom(const HostImage& source);
 
     // ---- Queries --------------------------------------------------------------
-    int32_t GetWidth() const { return width_; }
-    int32_t GetHeight() const { return height_; }
-    int32_t GetDepth() const { return depth_; }
+    int32_t GetWidth() const;
+    int32_t GetHeight() const;
+    int32_t GetDepth() const;
     // Bytes from one row to the next going down the image (negative: bottom-up).
-    int32_t GetPitch() const { return pitchBytes_; }
-    uint32_t GetTransparentColor() const { return transparentColor_; }
-    void SetTransparentColor(uint32_t colour) { transparentColor_ = colour & 0xFFFFFF; }
-    bool HasAlpha() const { return alpha_ != nullptr; }
+    int32_t GetPitch() const;
+    uint32_t GetTransparentColor() const;
+    // Keeps the low 24 bits.
+    void SetTransparentColor(uint32_t colour);
+    bool HasAlpha() const;
 
     // ---- Pixels ---------------------------------------------------------------
     // Address of the top row (null without pixels); rows follow at GetPitch().
@@ -96,7 +111,7 @@ public:
     void ReleaseAlphaImage(HostImage* alphaImage);
     uint8_t* LockAlpha();  // top row first
     void UnlockAlpha();
-    int32_t GetAlphaPitch() const { return alpha_ ? alphaPitchBytes_ : 0; }
+    int32_t GetAlphaPitch() const;  // 0 without a plane
 
     // ---- Clipping -------------------------------------------------------------
     // Corners as given, not sorted: x2 < x1 or y2 < y1 clips everything away.
@@ -130,37 +145,10 @@ public:
                    uint32_t colour, bool antiAliasing, int32_t tolerance, int32_t reserved1 = 0,
                    int32_t reserved2 = 0, int32_t reserved3 = 0);
 
-    // ---- Storage, for the library's own loops ---------------------------------
-    // Address of row y (0 = top) of the pixels; no check.
-    uint8_t* Row(int32_t y) const { return topRow_ + y * pitchBytes_; }
-    uint8_t* AlphaRow(int32_t y) const { return alpha_ + y * alphaPitchBytes_; }
-
 private:
-    friend bool LockBankImage(ApplicationRecord*, uint16_t, HostImage&);
-    friend void UnlockBankImage(ApplicationRecord*, uint16_t, HostImage&);
-
-    // New storage is built in full into `built`, then taken over; the old
-    // buffer is released last, so a source sharing it stays readable.
-    bool Build(HostImage& built, int32_t width, int32_t height, int32_t depth) const;
-    void TakeStorage(HostImage& built);
-    void ReleaseStorage();
-    // Shares `owner`'s pixels and alpha plane, or its alpha plane as pixels.
-    void ShareStorageOf(const HostImage& owner);
-    void ShareAlphaPlaneOf(const HostImage& owner);
-
-    uint8_t* pixels_ = nullptr;  // the buffer's lowest address, or null
-    uint8_t* topRow_ = nullptr;  // address of row 0
-    bool ownsPixels_ = true;     // false while sharing another image's buffer
-    int32_t width_ = 0;
-    int32_t height_ = 0;
-    int32_t depth_ = 24;
-    int32_t pitchBytes_ = 0;
-    uint8_t* alpha_ = nullptr;
-    bool ownsAlpha_ = true;
-    int32_t alphaPitchBytes_ = 0;
-    uint32_t transparentColor_ = 0;
-    bool clipped_ = false;
-    int32_t clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
-    bool isAlphaView_ = false;        // this image is another image's lent plane
-    HostImage* alphaView_ = nullptr;  // the view this image lends, kept for reuse
+    mmfs2::ImageState* state_;       // never null
+    friend class mmfs2::ImageState;  // ImageState::Of(image) reaches it
 };
+
+// The whole of a HostImage as a plug-in lays it out: one pointer.
+static_assert(sizeof(HostImage) == sizeof(void*) && alignof(HostImage) == alignof(void*));

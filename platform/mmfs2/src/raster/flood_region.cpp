@@ -8,7 +8,7 @@
 
 namespace mmfs2::raster {
 
-FloodRegion::FloodRegion(const HostImage& image, const ClipBox& clip, int32_t tolerance)
+FloodRegion::FloodRegion(const ImageState& image, const ClipBox& clip, int32_t tolerance)
     : image_(image), clip_(clip) {
     tolerance_ = tolerance < 0 ? 0 : tolerance > 255 ? 255 : tolerance;
     rows_.resize(size_t(clip.bottom > clip.top ? clip.bottom - clip.top : 0));
@@ -16,7 +16,7 @@ FloodRegion::FloodRegion(const HostImage& image, const ClipBox& clip, int32_t to
 
 uint32_t FloodRegion::Distance(uint32_t colour) const {
     uint32_t widest = 0;
-    for (int shift = 0; shift < (image_.GetDepth() == 8 ? 8 : 24); shift += 8) {
+    for (int shift = 0; shift < (image_.Depth() == 8 ? 8 : 24); shift += 8) {
         const int32_t a = int32_t((colour >> shift) & 0xFF), b = int32_t((seed_ >> shift) & 0xFF);
         const uint32_t d = uint32_t(a > b ? a - b : b - a);
         if (d > widest) widest = d;
@@ -35,10 +35,10 @@ uint8_t* FloodRegion::StateRow(int32_t y) {
         return nullptr;
     }
     memset(row + width, kOther, kStateRowPadding);
-    if (image_.GetDepth() == 8) {
-        MatchRow8(image_.Row(y) + clip_.left, size_t(width), match_, row);
+    if (image_.Depth() == 8) {
+        MatchRow8(image_.RowUnchecked(y) + clip_.left, size_t(width), match_, row);
     } else {
-        MatchRow24(image_.Row(y) + clip_.left * 3, size_t(width), match_, row);
+        MatchRow24(image_.RowUnchecked(y) + clip_.left * 3, size_t(width), match_, row);
     }
     return row;
 }
@@ -109,9 +109,9 @@ inline bool FloodRegion::Scan(const Run& from, int32_t down, int32_t left, int32
 
 bool FloodRegion::Find(int32_t seedX, int32_t seedY, SpanSink& sink, bool keepRuns) {
     keepRuns_ = keepRuns;
-    seed_ = image_.GetPixelValue(seedX, seedY);
+    seed_ = image_.ValueAt(seedX, seedY);
     const uint8_t tolerance = uint8_t(tolerance_);
-    if (image_.GetDepth() == 8) {
+    if (image_.Depth() == 8) {
         match_ = SeedMatch{0, 0, uint8_t(seed_), tolerance};
     } else {
         match_ = SeedMatch{uint8_t(seed_ >> 16), uint8_t(seed_ >> 8), uint8_t(seed_), tolerance};

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "mmfs2/mmfs2.h"
+#include "image_state.h"
 #include "raster/coverage.h"
 #include "raster/flood_scan.h"
 
@@ -27,7 +27,7 @@ namespace mmfs2::raster {
 class FloodRegion {
 public:
     // `tolerance` is clamped to 0..255.
-    FloodRegion(const HostImage& image, const ClipBox& clip, int32_t tolerance);
+    FloodRegion(const ImageState& image, const ClipBox& clip, int32_t tolerance);
 
     // Finds the region of seed (x, y), which must lie inside the clip, and
     // hands each run to `sink` (Ink::Fill) as it is found. False when memory
@@ -69,7 +69,7 @@ private:
         return row ? row : StateRow(y);
     }
 
-    const HostImage& image_;
+    const ImageState& image_;
     const ClipBox clip_;
     int32_t tolerance_;
     uint32_t seed_ = 0;
