@@ -1,12 +1,56 @@
-// `kanvo vocabulary`: everything the plug-in registers, by number.
+// `kanvo vocabulary`: everything the plug-in registers, by number, with the
+// entries this tree has not built yet marked (from the plug-in's own table:
+// the plug-in itself tells the host nothing of it).
 #include <sstream>
 
+#include "ace/vocabulary_table.h"
 #include "kvs/script.h"
 
 namespace kvs {
 
+namespace {
+
+template <size_t N>
+bool Pending(const ace_table::EntryKey (&keys)[N], int32_t number) {
+    return number >= 0 && size_t(number) < N &&
+           keys[size_t(number)].state == ace_table::EntryState::pending;
+}
+
+bool NotBuiltYet(host::AceKind kind, int32_t number) {
+    switch (kind) {
+        case host::AceKind::Condition:
+            return Pending(ace_table::kConditionKeys, number);
+        case host::AceKind::Action:
+            return Pending(ace_table::kActionKeys, number);
+        case host::AceKind::Expression:
+            return Pending(ace_table::kExpressionKeys, number);
+    }
+    return false;
+}
+
+constexpr const char kNotBuiltMark[] = "  [not built yet]";
+
+template <size_t N>
+int32_t PendingCount(const ace_table::EntryKey (&keys)[N]) {
+    int32_t count = 0;
+    for (const ace_table::EntryKey& key : keys)
+        count += key.state == ace_table::EntryState::pending;
+    return count;
+}
+
+}  // namespace
+
 std::string VocabularyListing(const host::Vocabulary& vocabulary) {
     std::ostringstream out;
+    const int32_t pending[] = {PendingCount(ace_table::kConditionKeys),
+                               PendingCount(ace_table::kActionKeys),
+                               PendingCount(ace_table::kExpressionKeys)};
+    if (pending[0] + pending[1] + pending[2] > 0) {
+        out << "Not built yet: " << pending[0] << " conditions, " << pending[1] << " actions, "
+            << pending[2]
+            << " expressions, each marked [not built yet]. They are accepted and do nothing; an "
+               "expression answers 0 or \"\".\n\n";
+    }
     const struct {
         host::AceKind kind;
         const char* title;
@@ -30,14 +74,18 @@ std::string VocabularyListing(const host::Vocabulary& vocabulary) {
                 for (int32_t p = 0; p < info.ParamCount(); ++p) {
                     out << (p ? ", " : "") << info.paramTitles[size_t(p)];
                 }
-                out << (info.ReturnsString() ? ")  -> string" : ")  -> integer") << "\n";
+                out << (info.ReturnsString() ? ")  -> string" : ")  -> integer");
+                if (NotBuiltYet(k.kind, info.number)) out << kNotBuiltMark;
+                out << "\n";
                 for (int32_t p = 0; p < info.ParamCount(); ++p) {
                     out << "        " << info.paramTitles[size_t(p)] << ": "
                         << host::ParamTypeName(k.kind, info.paramTypes[size_t(p)]) << "\n";
                 }
                 continue;
             }
-            out << info.text << "\n";
+            out << info.text;
+            if (NotBuiltYet(k.kind, info.number)) out << kNotBuiltMark;
+            out << "\n";
             for (int32_t p = 0; p < info.ParamCount(); ++p) {
                 out << "        %" << (p < 10 ? char('0' + p) : char('A' + p - 10)) << " "
                     << host::ParamTypeName(k.kind, info.paramTypes[size_t(p)]);

@@ -1,5 +1,5 @@
-// The tables the host reads the vocabulary from, built once from the
-// registries when the library starts and never freed.
+// The tables the host reads the vocabulary from, constant data built from the
+// vocabulary table (registry.cpp) and never freed.
 //
 // Jump table: element n is the routine of entry n, then one null element.
 // Info array: one record of 5 + 2p 16-bit words per entry, back to back:
@@ -7,20 +7,6 @@
 #pragma once
 
 #include "ace/registry.h"
-
-struct InfoTables {
-    const uint16_t* conditionInfos;
-    const uint16_t* actionInfos;
-    const uint16_t* expressionInfos;
-    void* const* conditionJumps;
-    void* const* actionJumps;
-    void* const* expressionJumps;
-};
-
-// Builds the tables on the first call; later calls return the same ones.
-const InfoTables& BuildInfoTables();
-
-enum class AceKind { Condition, Action, Expression };
 
 // The address of word 2 of entry `number`'s record. The number must be a
 // registered one; null otherwise.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "shell/entry_points.h"
+
 namespace {
 
 RunHeader* Run(const RunData* rd) {
@@ -74,7 +76,7 @@ Corners ReadCorners(RunData* rd) {
 // ---- ParamReader ----------------------------------------------------------------
 
 ParamReader* NewParamReader(RunData* owner) {
-    return new ParamReader{owner, ReadFirstExpressionParam};
+    return new ParamReader{owner, ReadFirstExpressionParam, 0};
 }
 
 int32_t ReadFirstExpressionParam(RunData* owner, int32_t paramHandle, int32_t readType) {
@@ -90,25 +92,68 @@ int32_t ReadNextExpressionParam(RunData* owner, int32_t paramHandle, int32_t rea
     return run->nextExpressionParameter(owner, readType, int32_t(int16_t(paramHandle)));
 }
 
-ExpressionCall::ExpressionCall(RunData* rd, int32_t paramHandle)
-    : rd_(rd), paramHandle_(paramHandle), saved_(rd->paramReader->routine) {
-    rd->paramReader->routine = ReadFirstExpressionParam;
+namespace {
+
+int32_t ReadExpressionParam(RunData* rd, int32_t paramHandle, int32_t readType) {
+    ParamReader* reader = rd->paramReader;
+    const int32_t value = reader->routine(reader->owner, paramHandle, readType);
+    ++reader->reads;
+    return value;
 }
 
-ExpressionCall::~ExpressionCall() {
-    rd_->paramReader->routine = saved_;
-}
+}  // namespace
 
 int32_t ExpressionCall::Int() {
-    ParamReader* reader = rd_->paramReader;
-    return reader->routine(reader->owner, paramHandle_, kReadInteger);
+    return ReadExpressionParam(rd_, paramHandle_, kReadInteger);
 }
 
 const char* ExpressionCall::String() {
-    ParamReader* reader = rd_->paramReader;
-    auto text =
-        reinterpret_cast<const char*>(reader->routine(reader->owner, paramHandle_, kReadString));
+    auto text = reinterpret_cast<const char*>(ReadExpressionParam(rd_, paramHandle_, kReadString));
     return text ? text : kEmptyString;
+}
+
+int32_t EvaluateExpression(RunData* rd, int32_t paramHandle, const AceEntry& entry,
+                           ExpressionBody body) {
+    const bool returnsString = (entry.flags & kReturnsString) != 0;
+    const auto readType = [&](int32_t k) {
+        return entry.params[size_t(k)].type == kExpParamString ? kReadString : kReadInteger;
+    };
+    ParamReader* reader = rd->paramReader;
+    if (!RecordCreated(rd)) {
+        // A record whose creation failed has no reader: its parameters go
+        // straight to the host's services, so the host still consumes them.
+        RunHeader* run = Run(rd);
+        const int32_t handle = int32_t(int16_t(paramHandle));
+        for (int32_t k = 0; run && k < entry.ParamCount(); ++k) {
+            const auto service =
+                k == 0 ? run->firstExpressionParameter : run->nextExpressionParameter;
+            if (service) service(rd, readType(k), handle);
+        }
+        if (returnsString) MarkStringResult(rd);
+        return returnsString ? reinterpret_cast<int32_t>(kEmptyString) : 0;
+    }
+    const ParamReadRoutine savedRoutine = reader->routine;
+    const int32_t savedReads = reader->reads;
+    reader->routine = ReadFirstExpressionParam;
+    reader->reads = 0;
+    int32_t result = Guarded([&] { return body ? body(rd, paramHandle) : 0; },
+                             [&] {
+                                 // Whatever the body made of its result is
+                                 // dropped: the expression refuses.
+                                 return returnsString ? reinterpret_cast<int32_t>(kEmptyString) : 0;
+                             });
+    // The host expects every parameter read, on every path: what the body
+    // left unread is read here, in order.
+    for (int32_t k = reader->reads; k < entry.ParamCount(); ++k) {
+        ReadExpressionParam(rd, paramHandle, readType(k));
+    }
+    if (returnsString) {
+        MarkStringResult(rd);
+        if (!result) result = reinterpret_cast<int32_t>(kEmptyString);
+    }
+    reader->routine = savedRoutine;
+    reader->reads = savedReads;
+    return result;
 }
 
 // ---- Results and events -----------------------------------------------------------

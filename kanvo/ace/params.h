@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ace/corners.h"
+#include "ace/registry.h"
 #include "shell/run_data.h"
 
 // ---- Conditions and actions ---------------------------------------------------
@@ -44,19 +45,20 @@ using ParamReadRoutine = int32_t (*)(RunData* owner, int32_t paramHandle, int32_
 struct ParamReader {
     RunData* owner;
     ParamReadRoutine routine;  // first-parameter form, then next-parameter form
+    int32_t reads;             // parameters read so far by the expression being evaluated
 };
 
 ParamReader* NewParamReader(RunData* owner);
 int32_t ReadFirstExpressionParam(RunData* owner, int32_t paramHandle, int32_t readType);
 int32_t ReadNextExpressionParam(RunData* owner, int32_t paramHandle, int32_t readType);
 
-// One expression evaluation: saves the reader's routine and starts from the
-// first-parameter form; the destructor puts the saved routine back, so a
-// nested expression of the same object leaves the outer one's reads intact.
+// The parameters of the expression being evaluated, read in order. The
+// routine macro (routines.h) starts the evaluation with the first-parameter
+// form and ends it by putting the reader back as it found it, so a nested
+// expression of the same object leaves the outer one's reads intact.
 class ExpressionCall {
 public:
-    ExpressionCall(RunData* rd, int32_t paramHandle);
-    ~ExpressionCall();
+    ExpressionCall(RunData* rd, int32_t paramHandle) : rd_(rd), paramHandle_(paramHandle) {}
     ExpressionCall(const ExpressionCall&) = delete;
     ExpressionCall& operator=(const ExpressionCall&) = delete;
 
@@ -70,8 +72,17 @@ public:
 private:
     RunData* rd_;
     int32_t paramHandle_;
-    ParamReadRoutine saved_;
 };
+
+// One evaluation of an expression routine (the routine macro's part, for
+// `entry`): starts the reader with the first-parameter form, runs `body` (none
+// for an entry not built yet), reads whatever parameters the body left
+// unread, marks a string result, and puts the reader back. When the body
+// throws, the result is the refusal: 0, or the empty string. On a record whose
+// creation failed the body does not run.
+using ExpressionBody = int32_t (*)(RunData* rd, int32_t paramHandle);
+int32_t EvaluateExpression(RunData* rd, int32_t paramHandle, const AceEntry& entry,
+                           ExpressionBody body);
 
 // ---- Results and events -------------------------------------------------------
 

@@ -1,11 +1,16 @@
-// The three registries that define the vocabulary. A registration appends one
-// AceEntry; an entry's number is its position, counted from 0. Stored games
-// refer to entries by number, so the order of registration is a persisted
-// contract (see vocabulary.cpp, the one place that registers).
+// The three registries that define the vocabulary, one AceEntry per line of
+// vocabulary_table.inc. An entry's number is its position, counted from 0.
+// Stored games refer to entries by number, so the order of the table is a
+// persisted contract.
+//
+// The registries, the info arrays and the jump tables are constant data,
+// complete when the library is loaded: nothing is allocated for them and
+// nothing can fail to be built.
 #pragma once
 
-#include <vector>
+#include <span>
 
+#include "ace/vocabulary_table.h"
 #include "sdk/calling.h"
 
 struct RunData;
@@ -22,8 +27,18 @@ constexpr uint16_t kParamFileName = 63;
 constexpr uint16_t kExpParamInteger = 1;
 constexpr uint16_t kExpParamString = 3;
 
-// Expression flags.
-constexpr uint16_t kExpressionFlagString = 1;
+// Condition flags: the host's bits, as stored games know each condition.
+// A condition the object raises itself (its routine decides whether the
+// raised event matches) has none.
+constexpr uint16_t kCndRaised = 0;
+constexpr uint16_t kCndAlways = 0x0020;     // the host tests it each time its line runs
+constexpr uint16_t kCndNegatable = 0x0200;  // the event editor offers its negation
+constexpr uint16_t kCndDone = 0x0002;       // the host's "done" bit, on conditions 14 and 15
+
+// Expression flags: the kind of result.
+constexpr uint16_t kReturnsInteger = 0;
+constexpr uint16_t kReturnsString = 1;
+constexpr uint16_t kExpressionFlagString = kReturnsString;
 
 using ConditionFn = int32_t(KANVO_STDCALL*)(RunData* rd, int32_t param1, int32_t param2);
 using ActionFn = int32_t(KANVO_STDCALL*)(RunData* rd, int32_t param1, int32_t param2);
@@ -35,30 +50,64 @@ struct AceParam {
 };
 
 struct AceEntry {
-    std::vector<uint16_t> paramTypes;
-    std::vector<const char*> paramNames;
-    ConditionFn condition = nullptr;  // exactly one of the three is set, by kind
+    std::span<const AceParam> params;  // in display order
+    ConditionFn condition = nullptr;   // exactly one of the three is set, by kind
     ActionFn action = nullptr;
     ExpressionFn expression = nullptr;
     const char* text = nullptr;
     uint16_t flags = 0;
+    ace_table::EntryState state = ace_table::EntryState::pending;
 
-    int ParamCount() const { return int(paramTypes.size()); }
+    constexpr int ParamCount() const { return int(params.size()); }
+    constexpr bool Built() const { return state == ace_table::EntryState::built; }
 };
 
-using AceRegistry = std::vector<const AceEntry*>;
+using AceRegistry = std::span<const AceEntry>;
 
-const AceRegistry& ConditionRegistry();
-const AceRegistry& ActionRegistry();
-const AceRegistry& ExpressionRegistry();
+AceRegistry ConditionRegistry();
+AceRegistry ActionRegistry();
+AceRegistry ExpressionRegistry();
 
-// Registration: called only while the library loads, before any entry point.
-void RegisterCondition(ConditionFn routine, uint16_t flags, const char* text,
-                       std::initializer_list<AceParam> params);
-void RegisterAction(ActionFn routine, const char* text, std::initializer_list<AceParam> params);
-void RegisterExpression(ExpressionFn routine, uint16_t flags, const char* text,
-                        std::initializer_list<AceParam> params);
+enum class AceKind { Condition, Action, Expression };
 
-// Fills the registries in their fixed order (vocabulary.cpp); safe to call
-// more than once.
-void RegisterVocabulary();
+// The tables handed to the host (their layout in info_tables.h).
+struct InfoTables {
+    const uint16_t* conditionInfos;
+    const uint16_t* actionInfos;
+    const uint16_t* expressionInfos;
+    void* const* conditionJumps;
+    void* const* actionJumps;
+    void* const* expressionJumps;
+};
+const InfoTables& VocabularyTables();
+
+// The parameters of a line of the table, by kind of entry.
+namespace ace_table {
+constexpr AceParam Number(const char* name) {
+    return {kParamNumber, name};
+}
+constexpr AceParam Colour(const char* name) {
+    return {kParamColour, name};
+}
+constexpr AceParam Comparison(const char* name) {
+    return {kParamComparison, name};
+}
+constexpr AceParam String(const char* name) {
+    return {kParamString, name};
+}
+constexpr AceParam FileName(const char* name) {
+    return {kParamFileName, name};
+}
+constexpr AceParam Object(const char* name) {
+    return {kParamObject, name};
+}
+constexpr AceParam Options(const char* name) {
+    return {kParamOptions, name};
+}
+constexpr AceParam IntegerArg(const char* name) {
+    return {kExpParamInteger, name};
+}
+constexpr AceParam StringArg(const char* name) {
+    return {kExpParamString, name};
+}
+}  // namespace ace_table

@@ -1,221 +1,69 @@
-// Every routine of the vocabulary, by the name vocabulary.cpp registers it
-// under. Routines shared by several entries are declared once.
+// How a routine of the vocabulary is written, and the declaration of every
+// routine that vocabulary_table.inc names.
+//
+//   KANVO_CONDITION(CndName) { ... }   rd, param1, param2; returns the result
+//   KANVO_ACTION(ActName) { ... }      rd, param1, param2; returns 0
+//   KANVO_EXPRESSION(ExpName) { ... }  rd, paramHandle; returns the value
+//
+// Each macro defines the host-facing stdcall routine around the body that
+// follows it. The routine runs the body inside the guard (shell/entry_points.h):
+// an exception never reaches the host, and the entry refuses instead (0; an
+// expression also reads the parameters its body left unread and answers 0 or
+// the empty string). A record whose creation failed refuses every call.
 #pragma once
 
+#include "ace/params.h"
 #include "ace/registry.h"
+#include "shell/entry_points.h"
 
-#define KANVO_CONDITION(name) \
-    int32_t KANVO_STDCALL name(RunData* rd, int32_t param1, int32_t param2)
-#define KANVO_ACTION(name) int32_t KANVO_STDCALL name(RunData* rd, int32_t param1, int32_t param2)
-#define KANVO_EXPRESSION(name) int32_t KANVO_STDCALL name(RunData* rd, int32_t paramHandle)
+#define CONDITION(number, state, routine, ...) \
+    int32_t KANVO_STDCALL routine(RunData* rd, int32_t param1, int32_t param2);
+#define ACTION(number, state, routine, ...) \
+    int32_t KANVO_STDCALL routine(RunData* rd, int32_t param1, int32_t param2);
+#define EXPRESSION(number, state, routine, ...) \
+    int32_t KANVO_STDCALL routine(RunData* rd, int32_t paramHandle);
+#include "ace/vocabulary_table.inc"
+#undef CONDITION
+#undef ACTION
+#undef EXPRESSION
 
-// Conditions
-KANVO_CONDITION(CndHasAlpha);
-KANVO_CONDITION(CndClipboardHasImage);
-KANVO_CONDITION(CndRaisedResult);
-KANVO_CONDITION(CndRgbAtEquals);
-KANVO_CONDITION(CndSelectImage);
-KANVO_CONDITION(CndOnCallback);
-KANVO_CONDITION(CndCurrentImage);
-KANVO_CONDITION(CndEditingImage);
-KANVO_CONDITION(CndRedAt);
-KANVO_CONDITION(CndGreenAt);
-KANVO_CONDITION(CndBlueAt);
-KANVO_CONDITION(CndFillDataExists);
-KANVO_CONDITION(CndBufferIsLocked);
-KANVO_CONDITION(CndIsInsideImage);
-KANVO_CONDITION(CndFileIoInProgress);
+using RoutineBody = int32_t (*)(RunData* rd, int32_t param1, int32_t param2);
 
-// Actions
-KANVO_ACTION(ActBlitOntoImage);
-KANVO_ACTION(ActSetCurrentImage);
-KANVO_ACTION(ActSetPixel);
-KANVO_ACTION(ActClearWithColor);
-KANVO_ACTION(ActCreateAlpha);
-KANVO_ACTION(ActSetAlpha);
-KANVO_ACTION(ActClearAlpha);
-KANVO_ACTION(ActAlphaRectangle);
-KANVO_ACTION(ActDrawEllipse);
-KANVO_ACTION(ActDrawRectangle);
-KANVO_ACTION(ActDrawLine);
-KANVO_ACTION(ActDeleteImage);
-KANVO_ACTION(ActInsertImage);
-KANVO_ACTION(ActResizeImage);
-KANVO_ACTION(ActSaveImage);
-KANVO_ACTION(ActLoadImage);
-KANVO_ACTION(ActFloodFill);
-KANVO_ACTION(ActAddImage);
-KANVO_ACTION(ActDeleteAllImages);
-KANVO_ACTION(ActBlitOntoImageAlpha);
-KANVO_ACTION(ActReplaceColor);
-KANVO_ACTION(ActReverseX);
-KANVO_ACTION(ActReverseY);
-KANVO_ACTION(ActMinimize);
-KANVO_ACTION(ActSetTransparentColor);
-KANVO_ACTION(ActAlphaLine);
-KANVO_ACTION(ActPerformWithColor);
-KANVO_ACTION(ActForceRedraw);
-KANVO_ACTION(ActCopyImage);
-KANVO_ACTION(ActSetEditingImage);
-KANVO_ACTION(ActDrawPolygon);
-KANVO_ACTION(ActInsertPoint);
-KANVO_ACTION(ActRemoveAllPoints);
-KANVO_ACTION(ActAddPointsFromString);
-KANVO_ACTION(ActMovePoints);
-KANVO_ACTION(ActRotatePoints);
-KANVO_ACTION(ActRemovePoint);
-KANVO_ACTION(ActSetBlitTransparent);
-KANVO_ACTION(ActSetBlitCopyAlpha);
-KANVO_ACTION(ActSetBlitSemiTransparency);
-KANVO_ACTION(ActSetBlitMode);
-KANVO_ACTION(ActSetBlitDestPosition);
-KANVO_ACTION(ActUseAbsoluteCoords);
-KANVO_ACTION(ActCreateColorFill);
-KANVO_ACTION(ActDrawRectangleFill);
-KANVO_ACTION(ActCreateTiledFill);
-KANVO_ACTION(ActCreateLinearGradientFill);
-KANVO_ACTION(ActLoadFromClipboard);
-KANVO_ACTION(ActSaveToClipboard);
-KANVO_ACTION(ActBlitActiveObject);
-KANVO_ACTION(ActDrawEllipseFill);
-KANVO_ACTION(ActDrawPolygonFill);
-KANVO_ACTION(ActDrawText);
-KANVO_ACTION(ActSetTextHorizontalAlign);
-KANVO_ACTION(ActSetTextVerticalAlign);
-KANVO_ACTION(ActSetTextMultiLine);
-KANVO_ACTION(ActSetTextFontFace);
-KANVO_ACTION(ActSetTextFontSize);
-KANVO_ACTION(ActSetTextFontQuality);
-KANVO_ACTION(ActSetTextFontWeight);
-KANVO_ACTION(ActSetTextFontDecoration);
-KANVO_ACTION(ActApplyConvolution);
-KANVO_ACTION(ActBlitBackground);
-KANVO_ACTION(ActBlitImage);
-KANVO_ACTION(ActAddBackdrop);
-KANVO_ACTION(ActBlitOntoBackground);
-KANVO_ACTION(ActSetBlitDestSize);
-KANVO_ACTION(ActBlitImageAlpha);
-KANVO_ACTION(ActExportOverlay);
-KANVO_ACTION(ActDrawLineFill);
-KANVO_ACTION(ActBlitOverlay);
-KANVO_ACTION(ActBlitOntoOverlay);
-KANVO_ACTION(ActSetFillColor);
-KANVO_ACTION(ActSetFillColors);
-KANVO_ACTION(ActSetFillVertical);
-KANVO_ACTION(ActSetFillOffset);
-KANVO_ACTION(ActSetFillImage);
-KANVO_ACTION(ActDeleteFill);
-KANVO_ACTION(ActResizeCanvas);
-KANVO_ACTION(ActClearWithFill);
-KANVO_ACTION(ActRotateImage);
-KANVO_ACTION(ActSetAntiAliasing);
-KANVO_ACTION(ActBlitBinaryKanvo);
-KANVO_ACTION(ActBlitOntoBinaryKanvo);
-KANVO_ACTION(ActSetTextClipping);
-KANVO_ACTION(ActSetTextEllipsis);
-KANVO_ACTION(ActSetTextWordBreak);
-KANVO_ACTION(ActBlitWindow);
-KANVO_ACTION(ActBlitOntoWindow);
-KANVO_ACTION(ActBlitOntoKanvoImage);
-KANVO_ACTION(ActBlitKanvoImage);
-KANVO_ACTION(ActSwapImages);
-KANVO_ACTION(ActMoveChannels);
-KANVO_ACTION(ActScroll);
-KANVO_ACTION(ActReturnToCallback);
-KANVO_ACTION(ActLoopThroughImage);
-KANVO_ACTION(ActSetClipRect);
-KANVO_ACTION(ActClearClipRect);
-KANVO_ACTION(ActInvertImage);
-KANVO_ACTION(ActAddStarPoints);
-KANVO_ACTION(ActScalePoints);
-KANVO_ACTION(ActDrawEllipseAtSize);
-KANVO_ACTION(ActDrawEllipseAtSizeFill);
-KANVO_ACTION(ActAddRegularPolygonPoints);
-KANVO_ACTION(ActSkipRedraw);
-KANVO_ACTION(ActIgnored);
-KANVO_ACTION(ActConvertToGrayscale);
-KANVO_ACTION(ActCreateRadialGradientFill);
-KANVO_ACTION(ActSetDisplayEditingImage);
-KANVO_ACTION(ActSetSelectNewImages);
-KANVO_ACTION(ActSetTransparentDisplay);
-KANVO_ACTION(ActLockBuffer);
-KANVO_ACTION(ActUnlockBuffer);
-KANVO_ACTION(ActSetBlitSourcePosition);
-KANVO_ACTION(ActSetBlitSourceSize);
-KANVO_ACTION(ActSetBlitStretchMode);
-KANVO_ACTION(ActSetBlitRegionFlag);
-KANVO_ACTION(ActSetTextAngle);
-KANVO_ACTION(ActDrawRectangleAtSize);
-KANVO_ACTION(ActDrawRectangleAtSizeFill);
-KANVO_ACTION(ActCopyImageFromKanvo);
-KANVO_ACTION(ActBlitActiveObjectAtPosition);
-KANVO_ACTION(ActPerformWithOperand);
-KANVO_ACTION(ActBlitAlphaOntoImageAlpha);
-KANVO_ACTION(ActBlitImageAlphaOntoAlpha);
-KANVO_ACTION(ActSetBlitModeByEffectName);
-KANVO_ACTION(ActRemoveAlpha);
-KANVO_ACTION(ActWriteBytes);
-KANVO_ACTION(ActAddImageReference);
-KANVO_ACTION(ActInsertImageReference);
-KANVO_ACTION(ActCopyImageFromBinaryKanvo);
-KANVO_ACTION(ActSetImageAddress);
-KANVO_ACTION(ActSetReferenceState);
-KANVO_ACTION(ActSetKeepPoints);
-KANVO_ACTION(ActSetThreadedFileIo);
-KANVO_ACTION(ActSetBlitCallback);
-KANVO_ACTION(ActLoopThroughArea);
+// A condition or an action: the body's result, or 0 when it throws.
+inline int32_t GuardRoutine(RunData* rd, int32_t param1, int32_t param2, RoutineBody body) {
+    if (!RecordCreated(rd)) return 0;
+    return Guarded([&] { return body(rd, param1, param2); }, [] { return 0; });
+}
 
-// Expressions
-KANVO_EXPRESSION(ExpImageCount);
-KANVO_EXPRESSION(ExpEditImage);
-KANVO_EXPRESSION(ExpCurrentImage);
-KANVO_EXPRESSION(ExpRGBAt);
-KANVO_EXPRESSION(ExpWidth);
-KANVO_EXPRESSION(ExpHeight);
-KANVO_EXPRESSION(ExpLastImage);
-KANVO_EXPRESSION(ExpOvlAddress);
-KANVO_EXPRESSION(ExpCurrentWidth);
-KANVO_EXPRESSION(ExpCurrentHeight);
-KANVO_EXPRESSION(ExpRedAt);
-KANVO_EXPRESSION(ExpGreenAt);
-KANVO_EXPRESSION(ExpBlueAt);
-KANVO_EXPRESSION(ExpAlphaAt);
-KANVO_EXPRESSION(ExpImgRGBAt);
-KANVO_EXPRESSION(ExpImgWidth);
-KANVO_EXPRESSION(ExpImgHeight);
-KANVO_EXPRESSION(ExpCallbackX);
-KANVO_EXPRESSION(ExpCallbackY);
-KANVO_EXPRESSION(ExpCallbackArea);
-KANVO_EXPRESSION(ExpRGB);
-KANVO_EXPRESSION(ExpBlend);
-KANVO_EXPRESSION(ExpInvert);
-KANVO_EXPRESSION(ExpMultiply);
-KANVO_EXPRESSION(ExpTranspColor);
-KANVO_EXPRESSION(ExpFilterCount);
-KANVO_EXPRESSION(ExpFilter);
-KANVO_EXPRESSION(ExpFilterExt);
-KANVO_EXPRESSION(ExpFilterExtCount);
-KANVO_EXPRESSION(ExpFilterCanSave);
-KANVO_EXPRESSION(ExpBufferAddr);
-KANVO_EXPRESSION(ExpBufferPitch);
-KANVO_EXPRESSION(ExpFilterAllExts);
-KANVO_EXPRESSION(ExpFloodX1);
-KANVO_EXPRESSION(ExpFloodY1);
-KANVO_EXPRESSION(ExpFloodX2);
-KANVO_EXPRESSION(ExpFloodY2);
-KANVO_EXPRESSION(ExpFillData);
-KANVO_EXPRESSION(ExpFillDataCount);
-KANVO_EXPRESSION(ExpFillDataColor);
-KANVO_EXPRESSION(ExpFillDataColorA);
-KANVO_EXPRESSION(ExpFillDataColorB);
-KANVO_EXPRESSION(ExpFillDataImage);
-KANVO_EXPRESSION(ExpImgRedAt);
-KANVO_EXPRESSION(ExpImgGreenAt);
-KANVO_EXPRESSION(ExpImgBlueAt);
-KANVO_EXPRESSION(ExpImgAlphaAt);
-KANVO_EXPRESSION(ExpHEX2RGB);
-KANVO_EXPRESSION(ExpRandomColor);
-KANVO_EXPRESSION(ExpBinaryAddr);
-KANVO_EXPRESSION(ExpImgBinaryAddr);
-KANVO_EXPRESSION(ExpCallbackSrcCol);
-KANVO_EXPRESSION(ExpCallbackDestCol);
+#define KANVO_ROUTINE_OF_TABLE(keys, kind, name)                        \
+    static_assert(ace_table::FirstEntryOf(ace_table::keys, #name) >= 0, \
+                  #name " is no " kind " of vocabulary_table.inc");     \
+    static_assert(ace_table::IsBuilt(ace_table::keys, #name),           \
+                  #name " is marked pending in vocabulary_table.inc: mark it built")
+
+#define KANVO_CONDITION(name)                                                 \
+    KANVO_ROUTINE_OF_TABLE(kConditionKeys, "condition", name);                \
+    static int32_t name##Body(RunData* rd, int32_t param1, int32_t param2);   \
+    int32_t KANVO_STDCALL name(RunData* rd, int32_t param1, int32_t param2) { \
+        return GuardRoutine(rd, param1, param2, name##Body);                  \
+    }                                                                         \
+    static int32_t name##Body(RunData* rd, int32_t param1, int32_t param2)
+
+#define KANVO_ACTION(name)                                                    \
+    KANVO_ROUTINE_OF_TABLE(kActionKeys, "action", name);                      \
+    static int32_t name##Body(RunData* rd, int32_t param1, int32_t param2);   \
+    int32_t KANVO_STDCALL name(RunData* rd, int32_t param1, int32_t param2) { \
+        return GuardRoutine(rd, param1, param2, name##Body);                  \
+    }                                                                         \
+    static int32_t name##Body(RunData* rd, int32_t param1, int32_t param2)
+
+// Entries that share an expression routine share its parameters and result
+// (registry.cpp checks), so the first of them describes the evaluation.
+#define KANVO_EXPRESSION(name)                                                                  \
+    KANVO_ROUTINE_OF_TABLE(kExpressionKeys, "expression", name);                                \
+    static int32_t name##Body(RunData* rd, int32_t paramHandle);                                \
+    int32_t KANVO_STDCALL name(RunData* rd, int32_t paramHandle) {                              \
+        constexpr int32_t kNumber = ace_table::FirstEntryOf(ace_table::kExpressionKeys, #name); \
+        return EvaluateExpression(rd, paramHandle, ExpressionRegistry()[kNumber], name##Body);  \
+    }                                                                                           \
+    static int32_t name##Body(RunData* rd, int32_t paramHandle)

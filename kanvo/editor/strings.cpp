@@ -17,13 +17,13 @@ void CopyBounded(const char* text, char* buffer, int32_t sizeBytes) {
     buffer[length] = '\0';
 }
 
-const AceEntry* EntryOf(const AceRegistry& registry, int32_t number) {
+const AceEntry* EntryOf(AceRegistry registry, int32_t number) {
     // Bit 0x8000 marks a number that is not one of ours.
     if (number < 0 || (number & 0x8000) || size_t(number) >= registry.size()) return nullptr;
-    return registry[size_t(number)];
+    return &registry[size_t(number)];
 }
 
-void CopyText(const AceRegistry& registry, int16_t number, char* buffer, int16_t sizeBytes) {
+void CopyText(AceRegistry registry, int16_t number, char* buffer, int16_t sizeBytes) {
     if (const AceEntry* entry = EntryOf(registry, uint16_t(number))) {
         CopyBounded(entry->text, buffer, sizeBytes);
     }
@@ -32,8 +32,8 @@ void CopyText(const AceRegistry& registry, int16_t number, char* buffer, int16_t
 // A title comes from the registered parameter names when the info record's
 // title identifier for that parameter is non-zero; a zero identifier points
 // at a menu string this plug-in does not have, so nothing is written.
-void CopyTitle(AceKind kind, const AceRegistry& registry, int16_t number, int16_t param,
-               char* buffer, int16_t sizeBytes) {
+void CopyTitle(AceKind kind, AceRegistry registry, int16_t number, int16_t param, char* buffer,
+               int16_t sizeBytes) {
     const AceEntry* entry = EntryOf(registry, number);
     if (!entry || param < 0 || param >= entry->ParamCount()) return;
     const uint16_t* record = FindInfoRecord(kind, number);  // from word 2: n, flags, p, ...
@@ -41,11 +41,11 @@ void CopyTitle(AceKind kind, const AceRegistry& registry, int16_t number, int16_
     const uint16_t paramCount = record[2];
     const uint16_t titleId = record[3 + paramCount + param];
     if (titleId == 0) return;
-    CopyBounded(entry->paramNames[size_t(param)], buffer, sizeBytes);
+    CopyBounded(entry->params[size_t(param)].name, buffer, sizeBytes);
 }
 
 // The entry whose record starts with `menuId`, walking the records in order.
-int32_t CodeFromMenu(AceKind kind, const AceRegistry& registry, int16_t menuId) {
+int32_t CodeFromMenu(AceKind kind, AceRegistry registry, int16_t menuId) {
     for (size_t n = 0; n < registry.size(); ++n) {
         const uint16_t* record = FindInfoRecord(kind, int32_t(n));
         if (record && record[-2] == uint16_t(menuId)) return int32_t(n);
@@ -84,7 +84,7 @@ GetExpressionParam(void*, int16_t number, int16_t param, char* buffer, int16_t s
     buffer[0] = '\0';
     const AceEntry* entry = EntryOf(ExpressionRegistry(), number);
     if (!entry || param < 0 || param >= entry->ParamCount()) return;
-    CopyBounded(entry->paramNames[size_t(param)], buffer, sizeBytes);
+    CopyBounded(entry->params[size_t(param)].name, buffer, sizeBytes);
 }
 
 KANVO_ENTRY(int32_t) GetConditionCodeFromMenu(void*, int16_t menuId) {

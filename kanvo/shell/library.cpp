@@ -10,12 +10,6 @@ namespace {
 
 constexpr uint32_t kOptionFlags = 0x314;
 
-// The host keeps pointers into these tables; the library's start-up builds
-// them once, after static registration filled the registries.
-void StartUp() {
-    BuildInfoTables();
-}
-
 HINSTANCE module = nullptr;
 
 }  // namespace
@@ -27,7 +21,6 @@ HINSTANCE KanvoModule() {
 KANVO_ENTRY(BOOL) DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         module = instance;
-        StartUp();
     }
     return TRUE;
 }
@@ -50,7 +43,7 @@ KANVO_ENTRY(int32_t) GetInfos(int32_t query) {
 KANVO_ENTRY(int32_t) GetRunObjectInfos(void* hostContext, RunObjectInfos* infos) {
     (void)hostContext;
     if (!infos) return 0;
-    const InfoTables& tables = BuildInfoTables();
+    const InfoTables& tables = VocabularyTables();
     infos->conditionJumpTable = const_cast<void**>(tables.conditionJumps);
     infos->actionJumpTable = const_cast<void**>(tables.actionJumps);
     infos->expressionJumpTable = const_cast<void**>(tables.expressionJumps);

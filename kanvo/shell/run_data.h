@@ -89,6 +89,12 @@ static_assert(sizeof(std::atomic<HANDLE>) == 4 && std::atomic<HANDLE>::is_always
 
 // ---- The tests every image routine shares ------------------------------------
 
+// Creation completed: the record holds its reader and its image list. A
+// creation that ran out of memory leaves neither, and every routine refuses.
+inline bool RecordCreated(const RunData* rd) {
+    return rd && rd->paramReader && rd->images;
+}
+
 inline bool FileOperationInProgress(const RunData* rd) {
     return rd->fileThread.load(std::memory_order_acquire) != nullptr;
 }

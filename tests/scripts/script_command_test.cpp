@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 
+#include "ace/vocabulary_table.h"
 #include "host/png_io.h"
 
 namespace {
@@ -239,6 +240,29 @@ TEST(Command, ListsTheVocabulary) {
     EXPECT_NE(text.find("E14   ImgRGBAt(Image, X, Y)  -> integer"), std::string::npos);
     EXPECT_NE(text.find("E40   FillData$(Index)  -> string"), std::string::npos);
     EXPECT_NE(text.find("%2 comparison \"Red value\""), std::string::npos);
+    // Entries the plug-in's table marks pending carry the mark, one each, and
+    // built ones none.
+    size_t pending = 0;
+    for (const ace_table::EntryKey& key : ace_table::kConditionKeys) {
+        pending += key.state == ace_table::EntryState::pending;
+    }
+    for (const ace_table::EntryKey& key : ace_table::kActionKeys) {
+        pending += key.state == ace_table::EntryState::pending;
+    }
+    for (const ace_table::EntryKey& key : ace_table::kExpressionKeys) {
+        pending += key.state == ace_table::EntryState::pending;
+    }
+    const std::string mark = "  [not built yet]\n";
+    size_t marks = 0;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        ++marks;
+    }
+    EXPECT_EQ(marks, pending);
+    const size_t copyLine = text.find("A121  Copy image %0 from image %2 of Kanvo %1");
+    ASSERT_NE(copyLine, std::string::npos);
+    EXPECT_EQ(text.compare(copyLine, text.find('\n', copyLine) - copyLine,
+                           "A121  Copy image %0 from image %2 of Kanvo %1"),
+              0);
 }
 
 TEST(Command, RendersTheDemo) {
