@@ -106,7 +106,7 @@ template <size_t N>
 constexpr bool SharedExpressionsAgree(const AceEntry (&entries)[N]) {
     for (size_t a = 0; a < N; ++a) {
         for (size_t b = a + 1; b < N; ++b) {
-            if (entries[a].expression != entries[b].expression) continue;
+            if (kExpressionKeys[a].routine != kExpressionKeys[b].routine) continue;
             if (entries[a].flags != entries[b].flags) return false;
             if (entries[a].params.size() != entries[b].params.size()) return false;
             for (size_t k = 0; k < entries[a].params.size(); ++k) {

@@ -1,6 +1,7 @@
 // What the host draws: the current image, its collision mask, and the actions
 // that ask for a redraw or change how the object is shown.
 #include <cstdlib>
+#include <memory>
 
 #include "ace/routines.h"
 #include "images/image_list.h"
@@ -19,8 +20,14 @@ KANVO_ENTRY(HostImage*) GetRunObjectKanvo(RunData* rd) {
     if (rd->currentIndex < 0) return nullptr;
     if (const RunHeader* run = rd->header.runHeader) {
         const HostObjectHeader& h = rd->header;
-        AddUpdateRect(run->frameWindow,
-                      ImageRect{h.objectLeft, h.objectTop, h.objectRight, h.objectBottom});
+        // The host's redraw region may fail to grow: the image is shown all
+        // the same.
+        Guarded(
+            [&] {
+                AddUpdateRect(run->frameWindow,
+                              ImageRect{h.objectLeft, h.objectTop, h.objectRight, h.objectBottom});
+            },
+            [] {});
     }
     return rd->currentImage;
 }
@@ -31,13 +38,18 @@ KANVO_ENTRY(uint8_t*) GetRunObjectCollisionMask(RunData* rd, uint32_t hostFlags)
     if (!rd || !(rd->header.displayFlags & kDisplayTransparent)) return nullptr;
     if (rd->collisionMask) return rd->collisionMask;
     if (rd->currentIndex < 0 || !rd->currentImage) return nullptr;
-    const uint32_t size = CreateMask(*rd->currentImage, nullptr, hostFlags);
-    if (size == 0) return nullptr;
-    auto mask = static_cast<uint8_t*>(calloc(size, 1));
-    if (!mask) return nullptr;
-    CreateMask(*rd->currentImage, mask, hostFlags);
-    rd->collisionMask = mask;
-    return mask;
+    return Guarded(
+        [&]() -> uint8_t* {
+            const uint32_t size = CreateMask(*rd->currentImage, nullptr, hostFlags);
+            if (size == 0) return nullptr;
+            std::unique_ptr<uint8_t, decltype(&free)> mask(static_cast<uint8_t*>(calloc(size, 1)),
+                                                           &free);
+            if (!mask) return nullptr;
+            CreateMask(*rd->currentImage, mask.get(), hostFlags);
+            rd->collisionMask = mask.release();
+            return rd->collisionMask;
+        },
+        []() -> uint8_t* { return nullptr; });
 }
 
 KANVO_ACTION(ActForceRedraw) {

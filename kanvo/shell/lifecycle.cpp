@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <vector>
 
 #include "ace/params.h"
 #include "draw/point_list.h"
@@ -26,11 +27,26 @@ void SetRoles(RunData* rd, int16_t index, HostImage* image) {
     rd->editImage = rd->currentImage = image;
 }
 
+// Appends `slot` once made; the list makes room first, so memory running out
+// leaves nothing half-made.
+template <typename MakeSlot>
+ImageSlot* AppendSlot(RunData* rd, MakeSlot make) {
+    std::vector<ImageSlot*>& slots = rd->images->slots;
+    slots.reserve(slots.size() + 1);
+    ImageSlot* slot = make();
+    slots.push_back(slot);
+    return slot;
+}
+// A new owned slot holding an image without pixels.
+ImageSlot* AppendSlot(RunData* rd) {
+    return AppendSlot(rd, [] { return NewOwnedSlot(); });
+}
+
 // A new owned slot with a blank image of the record's blank size, black.
 ImageSlot* AppendBlankImage(RunData* rd, const EditData& edit) {
-    ImageSlot* slot = NewOwnedSlot(edit.blankWidth, edit.blankHeight);
+    ImageSlot* slot =
+        AppendSlot(rd, [&] { return NewOwnedSlot(edit.blankWidth, edit.blankHeight); });
     slot->image->Fill(0);
-    rd->images->slots.push_back(slot);
     return slot;
 }
 
@@ -50,11 +66,10 @@ void FillFromAllHandles(RunData* rd, const EditData& edit) {
         if (handle == 0) {
             // Position 0 without a handle appends nothing: later images move
             // down unless the blank image took its place.
-            if (i > 0 && count > 1) rd->images->slots.push_back(NewOwnedSlot());
+            if (i > 0 && count > 1) AppendSlot(rd);
             continue;
         }
-        ImageSlot* slot = NewOwnedSlot();
-        rd->images->slots.push_back(slot);
+        ImageSlot* slot = AppendSlot(rd);
         HostImage bank;
         LockBankImage(Application(rd), handle, bank);
         if (bank.GetWidth() != 0) {
@@ -77,9 +92,7 @@ void FillFromAllHandles(RunData* rd, const EditData& edit) {
 
 // One image: stored image 0, whatever "Load first image on start" says.
 void FillFromFirstHandle(RunData* rd, const EditData& edit) {
-    ImageSlot* slot = NewOwnedSlot();
-    rd->images->slots.push_back(slot);
-    HostImage* image = slot->image;
+    HostImage* image = AppendSlot(rd)->image;
     HostImage bank;
     LockBankImage(Application(rd), edit.imageHandles[0], bank);
     bool loaded = bank.GetWidth() != 0;
@@ -96,67 +109,14 @@ void FillFromFirstHandle(RunData* rd, const EditData& edit) {
 
 // One image of the blank size, or without pixels.
 void FillWithBlank(RunData* rd, const EditData& edit) {
-    ImageSlot* slot = edit.loadFirstImageOnStart ? AppendBlankImage(rd, edit) : NewOwnedSlot();
-    if (!edit.loadFirstImageOnStart) rd->images->slots.push_back(slot);
+    ImageSlot* slot = edit.loadFirstImageOnStart ? AppendBlankImage(rd, edit) : AppendSlot(rd);
     SetRoles(rd, 0, slot->image);
     rd->editReady = HasPixels(slot->image) ? 1 : 0;
 }
 
-}  // namespace
-
-KANVO_ENTRY(int32_t) GetRunObjectDataSize(void*, void*) {
-    return kRunDataSize;
-}
-
-KANVO_ENTRY(int32_t) CreateRunObject(RunData* rd, const EditData* edit, void* creationContext) {
-    (void)creationContext;
-    if (!rd || !edit) return 0;
-    // The host owns and fills the header; everything after it is ours.
-    memset(reinterpret_cast<uint8_t*>(rd) + sizeof(HostObjectHeader), 0,
-           sizeof(RunData) - sizeof(HostObjectHeader));
-    new (&rd->fileThread) std::atomic<HANDLE>(nullptr);
-
-    rd->paramReader = NewParamReader(rd);
-    rd->header.objectWidth = edit->objectWidth;
-    rd->header.objectHeight = edit->objectHeight;
-
-    rd->useAbsoluteCoords = edit->useAbsoluteCoords;
-    rd->keepPoints = edit->keepPoints;
-    rd->displayEditingImage = edit->displayEditingImage;
-    rd->selectNewImages = edit->selectNewImages;
-    rd->threadedFileIo = edit->threadedFileIo;
-
-    rd->font = CreateFontIndirectA(&edit->textFont);
-    rd->drawTextFlags = edit->drawTextFlags;
-
-    rd->blit.transparent = 1;
-
-    rd->editIndex = rd->currentIndex = rd->lastIndex = -1;
-    rd->editImage = rd->currentImage = nullptr;
-
-    rd->fills = new FillRegistry;
-    rd->points = new PointList;
-
-    rd->getImageRoutine = GetImageForOutsideCode;
-    rd->imageCountRoutine = ImageCountForOutsideCode;
-
-    rd->images = new ImageList;
-    if (edit->useMultipleImages) {
-        FillFromAllHandles(rd, *edit);
-    } else if (edit->imageHandles[0] != 0) {
-        FillFromFirstHandle(rd, *edit);
-    } else {
-        FillWithBlank(rd, *edit);
-    }
-
-    // "RandomColor(" draws from the standard generator; every creation reseeds it.
-    srand(unsigned(time(nullptr)));
-    return 0;
-}
-
-KANVO_ENTRY(int32_t) DestroyRunObject(RunData* rd, int32_t flag) {
-    (void)flag;
-    if (!rd) return 0;
+// Everything the record owns, released and its pointers cleared; the roles
+// end empty. Safe on a record whose creation stopped half-way.
+void ReleaseRecord(RunData* rd) {
     // A threaded load or save uses the images until it ends.
     if (HANDLE worker = rd->fileThread.load(std::memory_order_acquire)) {
         WaitForSingleObject(worker, INFINITE);
@@ -180,12 +140,82 @@ KANVO_ENTRY(int32_t) DestroyRunObject(RunData* rd, int32_t flag) {
         rd->images = nullptr;
     }
     rd->editImage = rd->currentImage = nullptr;
+    rd->editIndex = rd->currentIndex = rd->lastIndex = -1;
+    rd->editReady = 0;
     if (rd->font) DeleteObject(rd->font);
     rd->font = nullptr;
     free(rd->overlay);  // allocated with malloc by the overlay export
     rd->overlay = nullptr;
     delete rd->paramReader;
     rd->paramReader = nullptr;
+}
+
+void CreateRecord(RunData* rd, const EditData& edit) {
+    rd->paramReader = NewParamReader(rd);
+    rd->header.objectWidth = edit.objectWidth;
+    rd->header.objectHeight = edit.objectHeight;
+
+    rd->useAbsoluteCoords = edit.useAbsoluteCoords;
+    rd->keepPoints = edit.keepPoints;
+    rd->displayEditingImage = edit.displayEditingImage;
+    rd->selectNewImages = edit.selectNewImages;
+    rd->threadedFileIo = edit.threadedFileIo;
+
+    rd->font = CreateFontIndirectA(&edit.textFont);
+    rd->drawTextFlags = edit.drawTextFlags;
+
+    rd->blit.transparent = 1;
+
+    rd->editIndex = rd->currentIndex = rd->lastIndex = -1;
+    rd->editImage = rd->currentImage = nullptr;
+
+    rd->fills = new FillRegistry;
+    rd->points = new PointList;
+
+    rd->getImageRoutine = GetImageForOutsideCode;
+    rd->imageCountRoutine = ImageCountForOutsideCode;
+
+    rd->images = new ImageList;
+    if (edit.useMultipleImages) {
+        FillFromAllHandles(rd, edit);
+    } else if (edit.imageHandles[0] != 0) {
+        FillFromFirstHandle(rd, edit);
+    } else {
+        FillWithBlank(rd, edit);
+    }
+}
+
+}  // namespace
+
+KANVO_ENTRY(int32_t) GetRunObjectDataSize(void*, void*) {
+    return kRunDataSize;
+}
+
+// Memory running out half-way leaves an object that owns nothing and refuses
+// every call (RecordCreated); the host keeps it until it destroys it.
+KANVO_ENTRY(int32_t) CreateRunObject(RunData* rd, const EditData* edit, void* creationContext) {
+    (void)creationContext;
+    if (!rd || !edit) return 0;
+    // The host owns and fills the header; everything after it is ours.
+    memset(reinterpret_cast<uint8_t*>(rd) + sizeof(HostObjectHeader), 0,
+           sizeof(RunData) - sizeof(HostObjectHeader));
+    new (&rd->fileThread) std::atomic<HANDLE>(nullptr);
+    Guarded([&] { CreateRecord(rd, *edit); },
+            [&] {
+                ReleaseRecord(rd);
+                // Outside code may still ask for images: it finds none.
+                rd->getImageRoutine = GetImageForOutsideCode;
+                rd->imageCountRoutine = ImageCountForOutsideCode;
+            });
+
+    // "RandomColor(" draws from the standard generator; every creation reseeds it.
+    srand(unsigned(time(nullptr)));
+    return 0;
+}
+
+KANVO_ENTRY(int32_t) DestroyRunObject(RunData* rd, int32_t flag) {
+    (void)flag;
+    if (rd) ReleaseRecord(rd);
     return 0;
 }
 

@@ -34,8 +34,7 @@ const Plain kPlains[] = {
 // A number whose title says it is an address or a window handle stays 0 in
 // every pass: a plain 1 there would name memory the test does not own.
 bool TitleNamesAnAddress(const std::string& title) {
-    return title.find("address") != std::string::npos ||
-           title.find("handle") != std::string::npos;
+    return title.find("address") != std::string::npos || title.find("handle") != std::string::npos;
 }
 
 class EveryEntry : public ::testing::TestWithParam<Plain> {
@@ -139,11 +138,11 @@ protected:
         ASSERT_NE(handle, 0) << "the routine was not called";
         ASSERT_EQ(reads.size(), info.paramTypes.size()) << "every parameter is read once";
         for (size_t k = 0; k < reads.size(); ++k) {
-            EXPECT_EQ(reads[k].service, k == 0 ? Service::FirstExpressionParameter
-                                               : Service::NextExpressionParameter)
+            EXPECT_EQ(reads[k].service,
+                      k == 0 ? Service::FirstExpressionParameter : Service::NextExpressionParameter)
                 << "parameter " << k;
-            EXPECT_EQ(reads[k].a, info.paramTypes[k] == host::kExpTypeString ? kReadString
-                                                                             : kReadInteger)
+            EXPECT_EQ(reads[k].a,
+                      info.paramTypes[k] == host::kExpTypeString ? kReadString : kReadInteger)
                 << "parameter " << k;
         }
         EXPECT_EQ(result.IsString(), info.ReturnsString());
