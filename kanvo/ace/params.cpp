@@ -114,6 +114,7 @@ const char* ExpressionCall::String() {
 
 int32_t EvaluateExpression(RunData* rd, int32_t paramHandle, const AceEntry& entry,
                            ExpressionBody body) {
+    if (!rd) return 0;
     const bool returnsString = (entry.flags & kReturnsString) != 0;
     const auto readType = [&](int32_t k) {
         return entry.params[size_t(k)].type == kExpParamString ? kReadString : kReadInteger;
