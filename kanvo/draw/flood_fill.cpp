@@ -1,11 +1,10 @@
 // Flood fill from a seed, and the rectangle the last fill touched.
 #include "ace/params.h"
 #include "ace/routines.h"
-#include "draw/draw_guard.h"
 
 KANVO_ACTION(ActFloodFill) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     int32_t x = ReadX(rd);
     int32_t y = ReadY(rd);
     uint32_t colour = ReadColour(rd);

@@ -3,13 +3,12 @@
 
 #include "ace/params.h"
 #include "ace/routines.h"
-#include "draw/draw_guard.h"
 #include "draw/polygon_vertices.h"
 #include "draw/shape_geometry.h"
 
 KANVO_ACTION(ActDrawPolygon) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd) || !rd->points) return 0;
+    if (!EditingImageUsable(rd) || !rd->points) return 0;
     int32_t x = ReadX(rd);
     int32_t y = ReadY(rd);
     uint32_t fillColour = ReadColour(rd);

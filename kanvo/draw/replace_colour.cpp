@@ -1,10 +1,9 @@
 // Replacing every pixel of one colour by another.
 #include "ace/routines.h"
-#include "draw/draw_guard.h"
 
 // The two colours arrive as the action's own values: old first, new second.
 KANVO_ACTION(ActReplaceColor) {
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     const uint32_t oldColour = uint32_t(param1);
     const uint32_t newColour = uint32_t(param2);
     rd->editImage->ReplaceColor(newColour, oldColour);

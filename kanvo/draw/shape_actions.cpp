@@ -5,7 +5,6 @@
 // through), and asks for a redraw when the editing image is on display.
 #include "ace/params.h"
 #include "ace/routines.h"
-#include "draw/draw_guard.h"
 #include "draw/shape_geometry.h"
 
 namespace {
@@ -42,7 +41,7 @@ void DrawRectangle(RunData* rd, const ShapeCorners& c, const ShapeColours& colou
 
 KANVO_ACTION(ActDrawEllipse) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     ShapeCorners corners = ReadCorners(rd);
     DrawEllipse(rd, corners, ReadShapeColours(rd));
     return 0;
@@ -50,7 +49,7 @@ KANVO_ACTION(ActDrawEllipse) {
 
 KANVO_ACTION(ActDrawRectangle) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     ShapeCorners corners = ReadCorners(rd);
     DrawRectangle(rd, corners, ReadShapeColours(rd));
     return 0;
@@ -58,7 +57,7 @@ KANVO_ACTION(ActDrawRectangle) {
 
 KANVO_ACTION(ActDrawLine) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     ShapeCorners c = ReadCorners(rd);
     // Displayed as "... with color %4 and thickness %5": the colour comes
     // first, the host takes the thickness first.
@@ -71,7 +70,7 @@ KANVO_ACTION(ActDrawLine) {
 
 KANVO_ACTION(ActDrawEllipseAtSize) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     int32_t centreX = ReadX(rd);
     int32_t centreY = ReadY(rd);
     int32_t width = ReadInt(rd);
@@ -83,7 +82,7 @@ KANVO_ACTION(ActDrawEllipseAtSize) {
 
 KANVO_ACTION(ActDrawRectangleAtSize) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     int32_t x = ReadX(rd);
     int32_t y = ReadY(rd);
     int32_t width = ReadInt(rd);

@@ -13,10 +13,7 @@ KANVO_ENTRY(HostImage*) GetRunObjectKanvo(RunData* rd) {
     // A mask never outlives one display.
     free(rd->collisionMask);
     rd->collisionMask = nullptr;
-    if (rd->displayEditingImage) {
-        rd->currentIndex = rd->editIndex;
-        rd->currentImage = rd->editImage;
-    }
+    if (rd->displayEditingImage) SetCurrentRole(rd, rd->editIndex, rd->editImage);
     if (rd->currentIndex < 0) return nullptr;
     if (const RunHeader* run = rd->header.runHeader) {
         const HostObjectHeader& h = rd->header;

@@ -24,16 +24,35 @@ HostImage* ImageWithPixelsAt(const ImageList* images, int32_t index) {
     return HasPixels(image) ? image : nullptr;
 }
 
-void ChooseEditingImage(RunData* rd, int32_t index) {
-    rd->editImage = rd->images->ImageAt(index);
+void SetEditingRole(RunData* rd, int32_t index, HostImage* image) {
     rd->editIndex = int16_t(index);
-    rd->editReady = HasPixels(rd->editImage) ? 1 : 0;
+    rd->editImage = image;
+    rd->editReady = HasPixels(image) ? 1 : 0;
+}
+
+void SetCurrentRole(RunData* rd, int32_t index, HostImage* image) {
+    rd->currentIndex = int16_t(index);
+    rd->currentImage = image;
+}
+
+void ClearRoles(RunData* rd) {
+    SetEditingRole(rd, -1, nullptr);
+    SetCurrentRole(rd, -1, nullptr);
+    rd->lastIndex = -1;
+}
+
+void ShiftRolesAfterInsert(RunData* rd, int32_t index) {
+    if (rd->editIndex >= 0 && rd->editIndex >= index) ++rd->editIndex;
+    if (rd->currentIndex >= 0 && rd->currentIndex >= index) ++rd->currentIndex;
+}
+
+void ChooseEditingImage(RunData* rd, int32_t index) {
+    SetEditingRole(rd, index, rd->images->ImageAt(index));
     if (EditingImageDisplayed(rd)) RequestRedraw(rd);
 }
 
 void ChooseCurrentImage(RunData* rd, int32_t index) {
-    rd->currentImage = rd->images->ImageAt(index);
-    rd->currentIndex = int16_t(index);
+    SetCurrentRole(rd, index, rd->images->ImageAt(index));
     if (rd->currentImage) {
         rd->header.objectWidth = rd->currentImage->GetWidth();
         rd->header.objectHeight = rd->currentImage->GetHeight();

@@ -44,7 +44,26 @@ inline bool HasPixels(const HostImage* image) {
 // null otherwise.
 HostImage* ImageWithPixelsAt(const ImageList* images, int32_t index);
 
-// Role steps shared by every image operation.
+// ---- The image roles ------------------------------------------------------------
+// The editing role is an index, an image pointer and the ready flag; the
+// current role an index and a pointer. These functions are their only
+// writers, so the three stay in step: the ready flag says whether the role's
+// image has pixels. The pointer is the image at the index when a role is
+// chosen; after a swap a role keeps its image object, now at another
+// position (the list's users rely on that).
+
+// The editing role on `image` at `index` (-1 and null: none).
+void SetEditingRole(RunData* rd, int32_t index, HostImage* image);
+// The current role on `image` at `index` (-1 and null: none). The object's
+// display size is left as it is.
+void SetCurrentRole(RunData* rd, int32_t index, HostImage* image);
+// Both roles empty, and the last index.
+void ClearRoles(RunData* rd);
+// A slot went in at `index`: roles at or after it move up with their images.
+void ShiftRolesAfterInsert(RunData* rd, int32_t index);
+
+// Choosing by number: the editing image (redraw when it is displayed), or the
+// current image (the object takes its size; redraw).
 void ChooseEditingImage(RunData* rd, int32_t index);
 void ChooseCurrentImage(RunData* rd, int32_t index);
 

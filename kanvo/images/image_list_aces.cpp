@@ -27,10 +27,8 @@ ImageSlot* NewImageForList(RunData* rd, int32_t width, int32_t height) {
 // "Select new images": the image just placed at `index` becomes the editing
 // image and the object redraws.
 void SelectNewImage(RunData* rd, int32_t index) {
-    rd->editIndex = int16_t(index);
-    rd->editImage = rd->images->ImageAt(index);
-    rd->editReady = HasPixels(rd->editImage) ? 1 : 0;
-    if (EditingImageDisplayed(rd)) rd->currentImage = rd->editImage;
+    SetEditingRole(rd, index, rd->images->ImageAt(index));
+    if (EditingImageDisplayed(rd)) SetCurrentRole(rd, rd->currentIndex, rd->editImage);
     RequestRedraw(rd);
 }
 
@@ -83,12 +81,9 @@ void CopyIntoSlot(RunData* rd, int32_t destination, const HostImage& source) {
     ReleaseBufferLockOn(rd, target);
     if (target->IsValid()) target->Delete();
     target->CopyFrom(source);
-    if (destination == rd->editIndex) {
-        rd->editImage = target;
-        rd->editReady = HasPixels(target) ? 1 : 0;
-    }
+    if (destination == rd->editIndex) SetEditingRole(rd, destination, target);
     if (destination == rd->currentIndex) {
-        rd->currentImage = target;
+        SetCurrentRole(rd, destination, target);
         rd->header.objectWidth = target->GetWidth();
         rd->header.objectHeight = target->GetHeight();
         RequestRedraw(rd);
@@ -124,8 +119,7 @@ KANVO_ACTION(ActInsertImage) {
     const int32_t height = ReadInt(rd);
     if (!PlaceSlot(rd, NewImageForList(rd, width, height), index)) return 0;
     // The roles keep naming the images they named.
-    if (rd->editIndex >= 0 && rd->editIndex >= index) ++rd->editIndex;
-    if (rd->currentIndex >= 0 && rd->currentIndex >= index) ++rd->currentIndex;
+    ShiftRolesAfterInsert(rd, index);
     rd->lastIndex = int16_t(index);
     if (rd->selectNewImages) SelectNewImage(rd, index);
     return 0;
@@ -147,19 +141,17 @@ KANVO_ACTION(ActDeleteImage) {
     ReleaseSlot(slot);
 
     if (images.Count() == 0) {
-        rd->editIndex = rd->currentIndex = rd->lastIndex = -1;
-        rd->editImage = rd->currentImage = nullptr;
+        ClearRoles(rd);
         RequestRedraw(rd);
         return 0;
     }
-    RoleAfterDelete edit =
+    // The ready flag follows the editing image, which may now be another one.
+    const RoleAfterDelete edit =
         RoleAfterDeleting(images, rd->editIndex, rd->editImage, removed, destroyed);
-    rd->editIndex = edit.index;
-    rd->editImage = edit.image;
-    RoleAfterDelete current =
+    SetEditingRole(rd, edit.index, edit.image);
+    const RoleAfterDelete current =
         RoleAfterDeleting(images, rd->currentIndex, rd->currentImage, removed, destroyed);
-    rd->currentIndex = current.index;
-    rd->currentImage = current.image;
+    SetCurrentRole(rd, current.index, current.image);
     if (current.changed) RequestRedraw(rd);
     return 0;
 }
@@ -174,9 +166,7 @@ KANVO_ACTION(ActDeleteAllImages) {
         ReleaseSlot(slot);
     }
     rd->images->slots.clear();
-    rd->currentImage = rd->editImage = nullptr;
-    rd->editIndex = rd->currentIndex = rd->lastIndex = -1;
-    rd->editReady = 0;
+    ClearRoles(rd);
     RequestRedraw(rd);
     return 0;
 }

@@ -35,8 +35,7 @@ KANVO_ACTION(ActSetCurrentImage) {
         ChooseCurrentImage(rd, param1);
         return 0;
     }
-    rd->currentImage = nullptr;
-    rd->currentIndex = -1;
+    SetCurrentRole(rd, -1, nullptr);
     RequestRedraw(rd);
     return 0;
 }

@@ -22,9 +22,11 @@ ApplicationRecord* Application(const RunData* rd) {
     return run ? static_cast<ApplicationRecord*>(run->application) : nullptr;
 }
 
-void SetRoles(RunData* rd, int16_t index, HostImage* image) {
-    rd->editIndex = rd->currentIndex = rd->lastIndex = index;
-    rd->editImage = rd->currentImage = image;
+// Both roles and the last index on `image` at `index`.
+void SetRoles(RunData* rd, int32_t index, HostImage* image) {
+    SetEditingRole(rd, index, image);
+    SetCurrentRole(rd, index, image);
+    rd->lastIndex = int16_t(index);
 }
 
 // Appends `slot` once made; the list makes room first, so memory running out
@@ -54,9 +56,7 @@ ImageSlot* AppendBlankImage(RunData* rd, const EditData& edit) {
 void FillFromAllHandles(RunData* rd, const EditData& edit) {
     const bool loadFirst = edit.loadFirstImageOnStart != 0;
     if (edit.imageHandles[0] == 0 && loadFirst) {
-        ImageSlot* blank = AppendBlankImage(rd, edit);
-        SetRoles(rd, 0, blank->image);
-        rd->editReady = HasPixels(blank->image) ? 1 : 0;
+        SetRoles(rd, 0, AppendBlankImage(rd, edit)->image);
     }
     // The record holds 16 handles: a larger stored count reads no further.
     int32_t count = edit.imageCount;
@@ -73,18 +73,16 @@ void FillFromAllHandles(RunData* rd, const EditData& edit) {
         HostImage bank;
         LockBankImage(Application(rd), handle, bank);
         if (bank.GetWidth() != 0) {
-            if (i == 0) {
-                rd->editIndex = rd->lastIndex = 0;
-                rd->editImage = slot->image;
-                if (loadFirst) {
-                    rd->currentIndex = 0;
-                    rd->currentImage = slot->image;
-                }
-            }
             slot->image->CopyFrom(bank);
-            if (i == 0) rd->editReady = HasPixels(slot->image) ? 1 : 0;
+            if (i == 0) {
+                SetEditingRole(rd, 0, slot->image);
+                rd->lastIndex = 0;
+                if (loadFirst) SetCurrentRole(rd, 0, slot->image);
+            }
         } else if (i == 0 && loadFirst) {
-            rd->editIndex = rd->currentIndex = rd->lastIndex = 0;
+            // An empty stored image: the roles name position 0 without an
+            // image, so nothing is drawn on it or shown.
+            SetRoles(rd, 0, nullptr);
         }
         UnlockBankImage(Application(rd), handle, bank);
     }
@@ -97,21 +95,19 @@ void FillFromFirstHandle(RunData* rd, const EditData& edit) {
     LockBankImage(Application(rd), edit.imageHandles[0], bank);
     bool loaded = bank.GetWidth() != 0;
     if (loaded) {
-        SetRoles(rd, 0, image);
         image->Create(bank.GetWidth(), bank.GetHeight(), HostImage::GetPrototype(24));
         image->SetTransparentColor(bank.GetTransparentColor());
         bank.CopyTo(*image);
+        // An image too large to allocate is chosen without pixels.
+        SetRoles(rd, 0, image);
     }
     UnlockBankImage(Application(rd), edit.imageHandles[0], bank);
-    // An image too large to allocate must not pass for one with pixels.
-    rd->editReady = (!loaded || HasPixels(image)) ? 1 : 0;
 }
 
 // One image of the blank size, or without pixels.
 void FillWithBlank(RunData* rd, const EditData& edit) {
     ImageSlot* slot = edit.loadFirstImageOnStart ? AppendBlankImage(rd, edit) : AppendSlot(rd);
     SetRoles(rd, 0, slot->image);
-    rd->editReady = HasPixels(slot->image) ? 1 : 0;
 }
 
 // Everything the record owns, released and its pointers cleared; the roles
@@ -139,9 +135,7 @@ void ReleaseRecord(RunData* rd) {
         delete rd->images;
         rd->images = nullptr;
     }
-    rd->editImage = rd->currentImage = nullptr;
-    rd->editIndex = rd->currentIndex = rd->lastIndex = -1;
-    rd->editReady = 0;
+    ClearRoles(rd);
     if (rd->font) DeleteObject(rd->font);
     rd->font = nullptr;
     free(rd->overlay);  // allocated with malloc by the overlay export
@@ -166,8 +160,7 @@ void CreateRecord(RunData* rd, const EditData& edit) {
 
     rd->blit.transparent = 1;
 
-    rd->editIndex = rd->currentIndex = rd->lastIndex = -1;
-    rd->editImage = rd->currentImage = nullptr;
+    ClearRoles(rd);
 
     rd->fills = new FillRegistry;
     rd->points = new PointList;

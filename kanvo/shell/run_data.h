@@ -98,8 +98,12 @@ inline bool RecordCreated(const RunData* rd) {
 inline bool FileOperationInProgress(const RunData* rd) {
     return rd->fileThread.load(std::memory_order_acquire) != nullptr;
 }
+// The one test before drawing on, reading or changing the editing image: no
+// file operation runs, and an editing image with pixels is chosen (the ready
+// flag is set only with an image that has them).
 inline bool EditingImageUsable(const RunData* rd) {
-    return !FileOperationInProgress(rd) && rd->editReady && rd->editIndex >= 0;
+    return !FileOperationInProgress(rd) && rd->editReady && rd->editIndex >= 0 &&
+           rd->editImage != nullptr;
 }
 inline bool EditingImageDisplayed(const RunData* rd) {
     return rd->editIndex == rd->currentIndex;

@@ -223,6 +223,39 @@ TEST_F(ImagesList, DeletingASwappedRoleImageLeavesNoDanglingRole) {
     EXPECT_EQ(Image(0)->GetPixel(0, 0), kRed);
 }
 
+// A deletion can move the editing role onto an image without pixels (the
+// next one taking the deleted one's place, or the one below the deleted last
+// image): the role is then not usable, as if that image had been chosen, so
+// a transparent colour set next waits for the next image made with a size
+// instead of going to an image that cannot hold it.
+TEST_F(ImagesList, DeleteMovingTheEditingRoleOntoAnImageWithoutPixelsMakesItUnusable) {
+    const struct {
+        const char* name;
+        bool pixelsFirst;  // image 0 has pixels and image 1 none, or the other way
+        int32_t edit, removed;
+    } cases[] = {
+        {"the next image takes the place", true, 0, 0},
+        {"the last image goes", false, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Act(act::kDeleteAll);
+        AddImage(c.pixelsFirst ? 8 : 0, c.pixelsFirst ? 6 : 0);
+        AddImage(c.pixelsFirst ? 0 : 8, c.pixelsFirst ? 0 : 6);
+        Act(act::kSetEditingImage, {N(c.edit)});
+        ASSERT_EQ(host_test::EditReadyOf(rd), 1);
+        Act(act::kDeleteImage, {N(c.removed)});
+        EXPECT_EQ(Count(), 1);
+        EXPECT_EQ(Edit(), 0);
+        EXPECT_EQ(host_test::EditReadyOf(rd), 0);
+        EXPECT_EQ(Exp(exp::kWidth), 0);
+        Act(act::kSetTransparentColor, {C(kRed), N(0)});
+        AddImage(3, 2);
+        EXPECT_EQ(Image(1)->GetPixel(2, 1), kRed) << "the colour waited for the new image";
+        EXPECT_EQ(Image(1)->GetTransparentColor(), kRed);
+    }
+}
+
 TEST_F(ImagesList, DeleteAllEmptiesTheListAndEveryRole) {
     AddNumberedImages(3, 1, 2);
     Act(act::kDeleteAll);
