@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "host_test_support.h"
+#include "vocabulary_numbers.h"
 
 namespace draw_test {
 
 using host::Expr;
 using host::Param;
 using namespace host_test;
+using namespace vocabulary_numbers;
 
 constexpr int32_t kWidth = 64;
 constexpr int32_t kHeight = 48;
@@ -23,33 +25,6 @@ constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kBlue = 0xFF0000;
 constexpr uint32_t kNoFill = 0xFFFFFFFF;
-
-// Vocabulary numbers of the actions these tests use.
-enum ActionNumber : int32_t {
-    kClearWithColor = 3,
-    kDrawEllipse = 8,
-    kDrawRectangle = 9,
-    kDrawLine = 10,
-    kFloodFill = 16,
-    kAddImage = 17,
-    kDeleteAllImages = 18,
-    kReplaceColor = 20,
-    kSetEditingImage = 29,
-    kDrawPolygon = 30,
-    kInsertPoint = 31,
-    kRemoveAllPoints = 32,
-    kAddPointsFromString = 33,
-    kMovePoints = 34,
-    kRotatePoints = 35,
-    kRemovePoint = 36,
-    kAddStar = 99,
-    kScalePoints = 100,
-    kDrawEllipseAtSize = 101,
-    kAddRegularPolygon = 103,
-    kDrawRectangleAtSize = 119,
-    kSetKeepPoints = 134,
-};
-enum ExpressionNumber : int32_t { kFloodX1 = 36, kFloodY1 = 37, kFloodX2 = 38, kFloodY2 = 39 };
 
 inline Param Num(int32_t value) {
     return Param::Number(value);
@@ -92,31 +67,6 @@ inline int32_t PixelsNotOf(const HostImage& image, uint32_t colour) {
 
 // Whether the host library rasterises shapes and fills regions: until it
 // does, a comparison of pixels shows nothing and the tests that need one skip.
-inline bool LibraryDrawsShapes() {
-    std::unique_ptr<HostImage> probe = Blank();
-    probe->Rectangle(2, 2, 10, 10, kRed, 1, kGreen, true);
-    return PixelsNotOf(*probe, kBackground) > 0;
-}
-inline bool LibraryFloodFills() {
-    std::unique_ptr<HostImage> probe = Blank();
-    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    probe->FloodFill(1, 1, &x1, &y1, &x2, &y2, kRed, false, 0);
-    return PixelsNotOf(*probe, kBackground) > 0;
-}
-
-#define SKIP_UNLESS_LIBRARY_DRAWS()                                 \
-    do {                                                            \
-        if (!LibraryDrawsShapes()) {                                \
-            GTEST_SKIP() << "the host library draws no shapes yet"; \
-        }                                                           \
-    } while (0)
-#define SKIP_UNLESS_LIBRARY_FLOOD_FILLS()                             \
-    do {                                                              \
-        if (!LibraryFloodFills()) {                                   \
-            GTEST_SKIP() << "the host library has no flood fill yet"; \
-        }                                                             \
-    } while (0)
-
 class DrawTest : public ::testing::Test {
 protected:
     static EditData Record() {
@@ -143,7 +93,7 @@ protected:
         object = frame->AddKanvo(placement, &error);
         ASSERT_NE(object, host::kNoObject) << error;
         rd = frame->Record(object);
-        frame->CallAction(object, kClearWithColor, {Col(kBackground)});
+        frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
         frame->SetTracing(true);
         CancelRedraw();
     }

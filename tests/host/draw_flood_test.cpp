@@ -18,8 +18,8 @@ protected:
         bool operator==(const Rect&) const = default;
     };
     Rect FloodRect() {
-        return {Expression(kFloodX1), Expression(kFloodY1), Expression(kFloodX2),
-                Expression(kFloodY2)};
+        return {Expression(exp::kFloodX1), Expression(exp::kFloodY1), Expression(exp::kFloodX2),
+                Expression(exp::kFloodY2)};
     }
     // A picture with regions to fill: a frame of blue around a patch of a
     // colour near the background, at the image's top-left.
@@ -29,7 +29,7 @@ protected:
         image.FillRect(14, 10, 6, 6, kBackground);
     }
     void PaintEditing() {
-        frame->CallAction(object, kClearWithColor, {Col(kBackground)});
+        frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
         Paint(Editing());
     }
 };
@@ -39,11 +39,11 @@ TEST_F(DrawFlood, RectangleIsZeroBeforeAnyFill) {
 }
 
 TEST_F(DrawFlood, ReadsPositionColourAndToleranceInOrder) {
-    Act(kFloodFill, {Num(1), Num(2), Col(kRed), Num(10)});
+    Act(act::kFloodFill, {Num(1), Num(2), Col(kRed), Num(10)});
     EXPECT_EQ(ModesRead(), (std::vector<int32_t>{0, 0, -1, 0}));
     EXPECT_TRUE(RedrawRequested());
     // The two colours of a replacement are the action's own two values.
-    Act(kReplaceColor, {Col(kBackground), Col(kRed)});
+    Act(act::kReplaceColor, {Col(kBackground), Col(kRed)});
     EXPECT_TRUE(ModesRead().empty());
     EXPECT_EQ(frame->ProtocolFaults(), 0);
 }
@@ -52,7 +52,6 @@ TEST_F(DrawFlood, ReadsPositionColourAndToleranceInOrder) {
 // colour and tolerance (passed as given, 300 and negative ones included), and
 // the expressions report the rectangle the library wrote.
 TEST_F(DrawFlood, FillsAsTheLibraryDoesAndReportsItsRectangle) {
-    SKIP_UNLESS_LIBRARY_FLOOD_FILLS();
     const struct {
         int32_t x, y, tolerance;
     } cases[] = {{15, 11, 0},  {15, 11, 5},    {12, 9, 0},     {1, 1, 0},    {1, 1, 300},
@@ -60,7 +59,7 @@ TEST_F(DrawFlood, FillsAsTheLibraryDoesAndReportsItsRectangle) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " tolerance " << c.tolerance);
         PaintEditing();
-        Act(kFloodFill, {Num(c.x), Num(c.y), Col(kRed), Num(c.tolerance)});
+        Act(act::kFloodFill, {Num(c.x), Num(c.y), Col(kRed), Num(c.tolerance)});
         std::unique_ptr<HostImage> expected = Blank();
         Paint(*expected);
         int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -71,10 +70,9 @@ TEST_F(DrawFlood, FillsAsTheLibraryDoesAndReportsItsRectangle) {
 }
 
 TEST_F(DrawFlood, PassesTheAntiAliasingDisplayFlag) {
-    SKIP_UNLESS_LIBRARY_FLOOD_FILLS();
     Create(Record(), 0, 0, /*antiAliasing=*/true);
     PaintEditing();
-    Act(kFloodFill, {Num(15), Num(11), Col(kRed), Num(5)});
+    Act(act::kFloodFill, {Num(15), Num(11), Col(kRed), Num(5)});
     std::unique_ptr<HostImage> expected = Blank();
     Paint(*expected);
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -84,7 +82,6 @@ TEST_F(DrawFlood, PassesTheAntiAliasingDisplayFlag) {
 
 // The seed is a frame position, the reported rectangle one of the image.
 TEST_F(DrawFlood, AbsoluteSeedReportsImageCoordinates) {
-    SKIP_UNLESS_LIBRARY_FLOOD_FILLS();
     EditData edit = Record();
     edit.useAbsoluteCoords = 1;
     Create(edit, 70, 40);
@@ -92,7 +89,7 @@ TEST_F(DrawFlood, AbsoluteSeedReportsImageCoordinates) {
     const int32_t ox = HeaderOf(rd).objectLeft + frame->runHeader().scrollX;
     const int32_t oy = HeaderOf(rd).objectTop + frame->runHeader().scrollY;
     PaintEditing();
-    Act(kFloodFill, {Num(ox + 15), Num(oy + 11), Col(kRed), Num(0)});
+    Act(act::kFloodFill, {Num(ox + 15), Num(oy + 11), Col(kRed), Num(0)});
     std::unique_ptr<HostImage> expected = Blank();
     Paint(*expected);
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -106,10 +103,10 @@ TEST_F(DrawFlood, AbsoluteSeedReportsImageCoordinates) {
 // A fill stopped by the guard reads nothing and leaves the last rectangle.
 TEST_F(DrawFlood, RefusedFillKeepsTheLastRectangle) {
     PaintEditing();
-    Act(kFloodFill, {Num(15), Num(11), Col(kRed), Num(0)});
+    Act(act::kFloodFill, {Num(15), Num(11), Col(kRed), Num(0)});
     const Rect last = FloodRect();
-    Act(kDeleteAllImages);
-    Act(kFloodFill, {Num(1), Num(1), Col(kGreen), Num(0)});
+    Act(act::kDeleteAllImages);
+    Act(act::kFloodFill, {Num(1), Num(1), Col(kGreen), Num(0)});
     EXPECT_TRUE(ModesRead().empty());
     EXPECT_EQ(FloodRect(), last);
     // The expressions need no image.
@@ -122,7 +119,7 @@ TEST_F(DrawFlood, SeedsFarOutsideAreHarmless) {
     before.CopyFrom(Editing());
     for (int32_t x : {kMin, -1, kWidth, kMax}) {
         for (int32_t tolerance : {0, 300, -300, kMin}) {
-            Act(kFloodFill, {Num(x), Num(x), Col(kRed), Num(tolerance)});
+            Act(act::kFloodFill, {Num(x), Num(x), Col(kRed), Num(tolerance)});
         }
     }
     EXPECT_EQ(DifferingPixels(Editing(), before), 0);
@@ -130,7 +127,7 @@ TEST_F(DrawFlood, SeedsFarOutsideAreHarmless) {
 
 TEST_F(DrawFlood, ReplaceColourSwapsExactlyOneColour) {
     PaintEditing();
-    Act(kReplaceColor, {Col(kBackground), Col(kRed)});
+    Act(act::kReplaceColor, {Col(kBackground), Col(kRed)});
     std::unique_ptr<HostImage> expected = Blank();
     Paint(*expected);
     expected->ReplaceColor(kRed, kBackground);
@@ -146,26 +143,26 @@ TEST_F(DrawFlood, ReplaceWithTheSameColourStillRequestsARedraw) {
     HostImage before;
     before.CopyFrom(Editing());
     CancelRedraw();
-    Act(kReplaceColor, {Col(kBlue), Col(kBlue)});
+    Act(act::kReplaceColor, {Col(kBlue), Col(kBlue)});
     EXPECT_EQ(DifferingPixels(Editing(), before), 0);
     EXPECT_TRUE(RedrawRequested());
 }
 
 TEST_F(DrawFlood, NothingRequestsARedrawOnAnImageNotDisplayed) {
-    Act(kAddImage, {Num(kWidth), Num(kHeight)});
-    Act(kSetEditingImage, {Num(1)});
+    Act(act::kAddImage, {Num(kWidth), Num(kHeight)});
+    Act(act::kSetEditingImage, {Num(1)});
     ASSERT_NE(EditIndexOf(rd), CurrentIndexOf(rd));
     CancelRedraw();
-    Act(kFloodFill, {Num(1), Num(1), Col(kRed), Num(0)});
-    Act(kReplaceColor, {Col(0), Col(kRed)});
+    Act(act::kFloodFill, {Num(1), Num(1), Col(kRed), Num(0)});
+    Act(act::kReplaceColor, {Col(0), Col(kRed)});
     EXPECT_FALSE(RedrawRequested());
     EXPECT_EQ(PixelAt(*ImageOf(rd, 0), 1, 1), kBackground);
 }
 
 TEST_F(DrawFlood, ReplaceRefusesWithoutAnEditingImage) {
-    Act(kDeleteAllImages);
+    Act(act::kDeleteAllImages);
     CancelRedraw();
-    Act(kReplaceColor, {Col(kBackground), Col(kRed)});
+    Act(act::kReplaceColor, {Col(kBackground), Col(kRed)});
     EXPECT_FALSE(RedrawRequested());
 }
 

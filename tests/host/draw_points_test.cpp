@@ -16,9 +16,9 @@ constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 class DrawPoints : public DrawTest {
 protected:
     void DrawPolygonAt(int32_t x, int32_t y, uint32_t fill = kRed, int32_t thickness = 1) {
-        Act(kDrawPolygon, {Num(x), Num(y), Col(fill), Num(thickness), Col(kGreen)});
+        Act(act::kDrawPolygon, {Num(x), Num(y), Col(fill), Num(thickness), Col(kGreen)});
     }
-    void AddPoints(const char* text) { Act(kAddPointsFromString, {Str(text)}); }
+    void AddPoints(const char* text) { Act(act::kAddPointsFromString, {Str(text)}); }
     // The polygon of `vertices` drawn by the library on a blank twin.
     static std::unique_ptr<HostImage> Expected(const std::vector<int32_t>& vertices,
                                                uint32_t fill = kRed, int32_t thickness = 1) {
@@ -41,25 +41,37 @@ struct ModesCase {
 // an action that refuses stops reading where it refused.
 TEST_F(DrawPoints, ReadTheirParametersInTheirModes) {
     const ModesCase cases[] = {
-        {"insert", kInsertPoint, {Num(-1), Flt(1.5), Flt(2.5)}, {0, 2, 2}},
-        {"insert at a bad index reads no point", kInsertPoint, {Num(5), Flt(1), Flt(2)}, {0}},
-        {"insert below -1", kInsertPoint, {Num(-2), Flt(1), Flt(2)}, {0}},
-        {"string", kAddPointsFromString, {Str("1,2")}, {-1}},
-        {"move", kMovePoints, {Flt(1), Flt(2)}, {2, 2}},
-        {"rotate", kRotatePoints, {Flt(1), Flt(2), Flt(30)}, {2, 2, 2}},
-        {"remove", kRemovePoint, {Num(0)}, {0}},
-        {"star", kAddStar, {Flt(2), Flt(5), Num(3)}, {2, 2, 0}},
-        {"star with both radii 0 reads no count", kAddStar, {Flt(0), Flt(0), Num(3)}, {2, 2}},
-        {"star with one radius 0 reads its count", kAddStar, {Flt(0), Flt(5), Num(3)}, {2, 2, 0}},
-        {"star with the other radius 0", kAddStar, {Flt(5), Flt(-0.0), Num(3)}, {2, 2, 0}},
-        {"scale", kScalePoints, {Flt(0), Flt(0), Flt(2), Flt(2)}, {2, 2, 2, 2}},
-        {"regular polygon", kAddRegularPolygon, {Flt(5), Num(6)}, {2, 0}},
-        {"regular polygon of radius 0 reads no count", kAddRegularPolygon, {Flt(0), Num(6)}, {2}},
-        {"keep points", kSetKeepPoints, {Num(1)}, {0}},
-        {"remove all", kRemoveAllPoints, {}, {}},
-        {"remove from an empty list", kRemovePoint, {Num(0)}, {}},
+        {"insert", act::kInsertPoint, {Num(-1), Flt(1.5), Flt(2.5)}, {0, 2, 2}},
+        {"insert at a bad index reads no point", act::kInsertPoint, {Num(5), Flt(1), Flt(2)}, {0}},
+        {"insert below -1", act::kInsertPoint, {Num(-2), Flt(1), Flt(2)}, {0}},
+        {"string", act::kAddPointsFromString, {Str("1,2")}, {-1}},
+        {"move", act::kMovePoints, {Flt(1), Flt(2)}, {2, 2}},
+        {"rotate", act::kRotatePoints, {Flt(1), Flt(2), Flt(30)}, {2, 2, 2}},
+        {"remove", act::kRemovePoint, {Num(0)}, {0}},
+        {"star", act::kAddStarPoints, {Flt(2), Flt(5), Num(3)}, {2, 2, 0}},
+        {"star with both radii 0 reads no count",
+         act::kAddStarPoints,
+         {Flt(0), Flt(0), Num(3)},
+         {2, 2}},
+        {"star with one radius 0 reads its count",
+         act::kAddStarPoints,
+         {Flt(0), Flt(5), Num(3)},
+         {2, 2, 0}},
+        {"star with the other radius 0",
+         act::kAddStarPoints,
+         {Flt(5), Flt(-0.0), Num(3)},
+         {2, 2, 0}},
+        {"scale", act::kScalePoints, {Flt(0), Flt(0), Flt(2), Flt(2)}, {2, 2, 2, 2}},
+        {"regular polygon", act::kAddRegularPolygonPoints, {Flt(5), Num(6)}, {2, 0}},
+        {"regular polygon of radius 0 reads no count",
+         act::kAddRegularPolygonPoints,
+         {Flt(0), Num(6)},
+         {2}},
+        {"keep points", act::kSetKeepPoints, {Num(1)}, {0}},
+        {"remove all", act::kRemoveAllPoints, {}, {}},
+        {"remove from an empty list", act::kRemovePoint, {Num(0)}, {}},
         {"polygon",
-         kDrawPolygon,
+         act::kDrawPolygon,
          {Num(1), Num(2), Col(kRed), Num(1), Col(kGreen)},
          {0, 0, -1, 0, -1}},
     };
@@ -67,7 +79,7 @@ TEST_F(DrawPoints, ReadTheirParametersInTheirModes) {
         SCOPED_TRACE(c.name);
         Act(c.action, c.params);
         EXPECT_EQ(ModesRead(), c.modes);
-        EXPECT_FALSE(RedrawRequested() && c.action != kDrawPolygon);
+        EXPECT_FALSE(RedrawRequested() && c.action != act::kDrawPolygon);
     }
     EXPECT_EQ(frame->ProtocolFaults(), 0);
 }
@@ -75,7 +87,6 @@ TEST_F(DrawPoints, ReadTheirParametersInTheirModes) {
 // The list is kept as offsets from the drawing position; each vertex is the
 // position plus the offset, truncated toward zero.
 TEST_F(DrawPoints, PolygonVerticesArePositionPlusOffsetTruncated) {
-    SKIP_UNLESS_LIBRARY_DRAWS();
     const struct {
         const char* name;
         const char* points;
@@ -97,7 +108,7 @@ TEST_F(DrawPoints, PolygonVerticesArePositionPlusOffsetTruncated) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        frame->CallAction(object, kClearWithColor, {Col(kBackground)});
+        frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
         AddPoints(c.points);
         DrawPolygonAt(c.x, c.y);
         EXPECT_EQ(DifferingPixels(Editing(), *Expected(c.vertices)), 0);
@@ -107,7 +118,6 @@ TEST_F(DrawPoints, PolygonVerticesArePositionPlusOffsetTruncated) {
 }
 
 TEST_F(DrawPoints, FillMinusOneDrawsTheOutlineOnly) {
-    SKIP_UNLESS_LIBRARY_DRAWS();
     AddPoints("0,0 30,0 30,20 0,20");
     DrawPolygonAt(5, 5, kNoFill, 1);
     const std::vector<int32_t> vertices = {5, 5, 35, 5, 35, 25, 5, 25};
@@ -118,11 +128,10 @@ TEST_F(DrawPoints, FillMinusOneDrawsTheOutlineOnly) {
 // Without keep-points the list is empty after drawing, so a second drawing
 // draws nothing; with it the same polygon can be drawn again elsewhere.
 TEST_F(DrawPoints, KeepPointsDecidesWhetherTheListSurvivesADrawing) {
-    SKIP_UNLESS_LIBRARY_DRAWS();
     for (int32_t keep : {0, 1, 7}) {
         SCOPED_TRACE(keep);
         Create(Record());
-        Act(kSetKeepPoints, {Num(keep)});
+        Act(act::kSetKeepPoints, {Num(keep)});
         AddPoints("0,0 10,0 10,10 0,10");
         DrawPolygonAt(2, 2);
         DrawPolygonAt(30, 20);
@@ -136,63 +145,60 @@ TEST_F(DrawPoints, KeepPointsDecidesWhetherTheListSurvivesADrawing) {
 }
 
 TEST_F(DrawPoints, KeepPointsStartsFromTheStoredRecord) {
-    SKIP_UNLESS_LIBRARY_DRAWS();
     EditData edit = Record();
     edit.keepPoints = 1;
     Create(edit);
     AddPoints("0,0 10,0 10,10");
     DrawPolygonAt(0, 0);
-    frame->CallAction(object, kClearWithColor, {Col(kBackground)});
+    frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
     DrawPolygonAt(20, 20);
     EXPECT_EQ(DifferingPixels(Editing(), *Expected({20, 20, 30, 20, 30, 30})), 0);
 }
 
 TEST_F(DrawPoints, InsertAndRemoveShapeTheList) {
-    SKIP_UNLESS_LIBRARY_DRAWS();
-    Act(kInsertPoint, {Num(1), Flt(5), Flt(5)});   // refused: the list is empty
-    Act(kInsertPoint, {Num(-2), Flt(5), Flt(5)});  // refused
-    Act(kInsertPoint, {Num(0), Flt(0), Flt(0)});
-    Act(kInsertPoint, {Num(-1), Flt(30), Flt(30)});
-    Act(kInsertPoint, {Num(1), Flt(30), Flt(0)});   // between the two
-    Act(kInsertPoint, {Num(3), Flt(0), Flt(30)});   // at the length: appended
-    Act(kInsertPoint, {Num(3), Flt(99), Flt(99)});  // then removed again below
-    Act(kRemovePoint, {Num(3)});
-    Act(kInsertPoint, {Num(0), Flt(-50), Flt(-50)});
-    Act(kRemovePoint, {Num(-7)});  // the first
-    Act(kInsertPoint, {Num(-1), Flt(60), Flt(60)});
-    Act(kRemovePoint, {Num(99)});  // the last
+    Act(act::kInsertPoint, {Num(1), Flt(5), Flt(5)});   // refused: the list is empty
+    Act(act::kInsertPoint, {Num(-2), Flt(5), Flt(5)});  // refused
+    Act(act::kInsertPoint, {Num(0), Flt(0), Flt(0)});
+    Act(act::kInsertPoint, {Num(-1), Flt(30), Flt(30)});
+    Act(act::kInsertPoint, {Num(1), Flt(30), Flt(0)});   // between the two
+    Act(act::kInsertPoint, {Num(3), Flt(0), Flt(30)});   // at the length: appended
+    Act(act::kInsertPoint, {Num(3), Flt(99), Flt(99)});  // then removed again below
+    Act(act::kRemovePoint, {Num(3)});
+    Act(act::kInsertPoint, {Num(0), Flt(-50), Flt(-50)});
+    Act(act::kRemovePoint, {Num(-7)});  // the first
+    Act(act::kInsertPoint, {Num(-1), Flt(60), Flt(60)});
+    Act(act::kRemovePoint, {Num(99)});  // the last
     DrawPolygonAt(4, 4);
     EXPECT_EQ(DifferingPixels(Editing(), *Expected({4, 4, 34, 4, 34, 34, 4, 34})), 0);
 }
 
 TEST_F(DrawPoints, RemoveAllEmptiesTheList) {
     AddPoints("0,0 10,0 10,10");
-    Act(kRemoveAllPoints);
+    Act(act::kRemoveAllPoints);
     DrawPolygonAt(0, 0);
     EXPECT_EQ(PixelsNotOf(Editing(), kBackground), 0);
 }
 
 TEST_F(DrawPoints, TransformsMoveRotateAndScaleTheDrawing) {
-    SKIP_UNLESS_LIBRARY_DRAWS();
     const struct {
         const char* name;
         std::vector<std::pair<int32_t, std::vector<Param>>> actions;
         std::vector<int32_t> vertices;
     } cases[] = {
-        {"move", {{kMovePoints, {Flt(3.5), Flt(-2.25)}}}, {13, 7, 33, 7, 33, 17, 13, 17}},
+        {"move", {{act::kMovePoints, {Flt(3.5), Flt(-2.25)}}}, {13, 7, 33, 7, 33, 17, 13, 17}},
         {"scale around a corner",
-         {{kScalePoints, {Flt(0), Flt(0), Flt(2), Flt(3)}}},
+         {{act::kScalePoints, {Flt(0), Flt(0), Flt(2), Flt(3)}}},
          {10, 10, 50, 10, 50, 40, 10, 40}},
         {"mirror",
-         {{kScalePoints, {Flt(10), Flt(0), Flt(-1), Flt(1)}}},
+         {{act::kScalePoints, {Flt(10), Flt(0), Flt(-1), Flt(1)}}},
          {30, 10, 10, 10, 10, 20, 30, 20}},
         {"collapse",
-         {{kScalePoints, {Flt(5), Flt(5), Flt(0), Flt(1)}}},
+         {{act::kScalePoints, {Flt(5), Flt(5), Flt(0), Flt(1)}}},
          {15, 10, 15, 10, 15, 20, 15, 20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        frame->CallAction(object, kClearWithColor, {Col(kBackground)});
+        frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
         AddPoints("0,0 20,0 20,10 0,10");
         for (const auto& [number, params] : c.actions) Act(number, params);
         DrawPolygonAt(10, 10);
@@ -203,9 +209,8 @@ TEST_F(DrawPoints, TransformsMoveRotateAndScaleTheDrawing) {
 // A positive angle turns clockwise on screen: the bar to the right of the
 // pivot ends up below it.
 TEST_F(DrawPoints, RotationTurnsClockwiseOnScreen) {
-    SKIP_UNLESS_LIBRARY_DRAWS();
     AddPoints("0,-3 30,-3 30,3 0,3");
-    Act(kRotatePoints, {Flt(0), Flt(0), Flt(90)});
+    Act(act::kRotatePoints, {Flt(0), Flt(0), Flt(90)});
     DrawPolygonAt(32, 10);
     EXPECT_TRUE(Filled(32, 30));
     EXPECT_FALSE(Filled(50, 10));
@@ -213,8 +218,7 @@ TEST_F(DrawPoints, RotationTurnsClockwiseOnScreen) {
 }
 
 TEST_F(DrawPoints, StarAndRegularPolygonAreCentredOnThePosition) {
-    SKIP_UNLESS_LIBRARY_DRAWS();
-    Act(kAddStar, {Flt(6), Flt(20), Num(5)});
+    Act(act::kAddStarPoints, {Flt(6), Flt(20), Num(5)});
     DrawPolygonAt(32, 24);
     EXPECT_TRUE(Filled(32, 24));
     // The first spike points at 36 degrees, between the inner vertices at 0
@@ -224,7 +228,7 @@ TEST_F(DrawPoints, StarAndRegularPolygonAreCentredOnThePosition) {
     EXPECT_FALSE(Filled(32 + 15, 24));
 
     Create(Record());
-    Act(kAddRegularPolygon, {Flt(20), Num(4)});  // a diamond
+    Act(act::kAddRegularPolygonPoints, {Flt(20), Num(4)});  // a diamond
     DrawPolygonAt(32, 24);
     EXPECT_TRUE(Filled(32, 24));
     EXPECT_TRUE(Filled(32 + 17, 24));
@@ -238,26 +242,26 @@ TEST_F(DrawPoints, NonFiniteFloatsDrawWithoutTrouble) {
     const double nan = std::nan(""), inf = INFINITY;
     for (double bad : {nan, inf, -inf, 1e300, -1e300}) {
         SCOPED_TRACE(bad);
-        Act(kInsertPoint, {Num(-1), Flt(bad), Flt(1)});
-        Act(kInsertPoint, {Num(-1), Flt(1), Flt(bad)});
-        Act(kInsertPoint, {Num(-1), Flt(20), Flt(20)});
+        Act(act::kInsertPoint, {Num(-1), Flt(bad), Flt(1)});
+        Act(act::kInsertPoint, {Num(-1), Flt(1), Flt(bad)});
+        Act(act::kInsertPoint, {Num(-1), Flt(20), Flt(20)});
         DrawPolygonAt(10, 10);
         for (const std::vector<Param>& params : std::vector<std::vector<Param>>{
                  {Flt(bad), Flt(bad)},
                  {Flt(bad), Flt(0), Flt(bad)},
                  {Flt(0), Flt(0), Flt(bad), Flt(bad)},
              }) {
-            Act(kSetKeepPoints, {Num(1)});
+            Act(act::kSetKeepPoints, {Num(1)});
             AddPoints("0,0 10,0 10,10");
-            Act(params.size() == 2   ? kMovePoints
-                : params.size() == 3 ? kRotatePoints
-                                     : kScalePoints,
+            Act(params.size() == 2   ? act::kMovePoints
+                : params.size() == 3 ? act::kRotatePoints
+                                     : act::kScalePoints,
                 params);
             DrawPolygonAt(10, 10);
-            Act(kRemoveAllPoints);
+            Act(act::kRemoveAllPoints);
         }
-        Act(kAddStar, {Flt(bad), Flt(bad), Num(4)});
-        Act(kAddRegularPolygon, {Flt(bad), Num(4)});
+        Act(act::kAddStarPoints, {Flt(bad), Flt(bad), Num(4)});
+        Act(act::kAddRegularPolygonPoints, {Flt(bad), Num(4)});
         DrawPolygonAt(kMax, kMin);
     }
     EXPECT_EQ(frame->ProtocolFaults(), 0);
@@ -267,22 +271,20 @@ TEST_F(DrawPoints, NonFiniteFloatsDrawWithoutTrouble) {
 TEST_F(DrawPoints, HugeCountsAppendNothing) {
     for (int32_t count : {kMax, kMax - 1, 1 << 30, (1 << 30) - 1, 1 << 28, kMin, -1, 0}) {
         SCOPED_TRACE(count);
-        Act(kAddStar, {Flt(5), Flt(10), Num(count)});
-        Act(kAddRegularPolygon, {Flt(5), Num(count)});
+        Act(act::kAddStarPoints, {Flt(5), Flt(10), Num(count)});
+        Act(act::kAddRegularPolygonPoints, {Flt(5), Num(count)});
     }
     DrawPolygonAt(10, 10);
     EXPECT_EQ(PixelsNotOf(Editing(), kBackground), 0);
 }
 
 TEST_F(DrawPoints, MillionPointPolygon) {
-    Act(kAddRegularPolygon, {Flt(20), Num(999999)});
+    Act(act::kAddRegularPolygonPoints, {Flt(20), Num(999999)});
     DrawPolygonAt(32, 24, kRed, 0);
-    if (LibraryDrawsShapes()) {
-        EXPECT_TRUE(Filled(32, 24));
-        EXPECT_FALSE(Filled(2, 2));
-    }
+    EXPECT_TRUE(Filled(32, 24));
+    EXPECT_FALSE(Filled(2, 2));
     // The list was emptied by the drawing.
-    frame->CallAction(object, kClearWithColor, {Col(kBackground)});
+    frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
     DrawPolygonAt(32, 24);
     EXPECT_EQ(PixelsNotOf(Editing(), kBackground), 0);
 }
@@ -296,9 +298,7 @@ TEST_F(DrawPoints, MegabytePointStrings) {
     }
     AddPoints(pairs.c_str());
     DrawPolygonAt(0, 0, kRed, 0);
-    if (LibraryDrawsShapes()) {
-        EXPECT_EQ(DifferingPixels(Editing(), *Expected(vertices, kRed, 0)), 0);
-    }
+    EXPECT_EQ(DifferingPixels(Editing(), *Expected(vertices, kRed, 0)), 0);
 
     // Without numbers: nothing, or zeros; a number of a megabyte of digits
     // is infinite and its vertex stops at the integer range.
@@ -311,8 +311,8 @@ TEST_F(DrawPoints, MegabytePointStrings) {
 }
 
 TEST_F(DrawPoints, PolygonOnAnImageNotDisplayedRequestsNoRedraw) {
-    Act(kAddImage, {Num(kWidth), Num(kHeight)});
-    Act(kSetEditingImage, {Num(1)});
+    Act(act::kAddImage, {Num(kWidth), Num(kHeight)});
+    Act(act::kSetEditingImage, {Num(1)});
     ASSERT_NE(EditIndexOf(rd), CurrentIndexOf(rd));
     AddPoints("0,0 10,0 10,10");
     CancelRedraw();
@@ -322,19 +322,17 @@ TEST_F(DrawPoints, PolygonOnAnImageNotDisplayedRequestsNoRedraw) {
 }
 
 TEST_F(DrawPoints, PolygonRefusesWithoutAUsableEditingImage) {
-    Act(kDeleteAllImages);
+    Act(act::kDeleteAllImages);
     AddPoints("0,0 10,0 10,10");
-    Act(kDrawPolygon, {Num(1), Num(2), Col(kRed), Num(1), Col(kGreen)});
+    Act(act::kDrawPolygon, {Num(1), Num(2), Col(kRed), Num(1), Col(kGreen)});
     EXPECT_TRUE(ModesRead().empty());
     // The points wait for an image: the list-building actions need none.
-    Act(kAddImage, {Num(kWidth), Num(kHeight)});
-    Act(kSetEditingImage, {Num(0)});
+    Act(act::kAddImage, {Num(kWidth), Num(kHeight)});
+    Act(act::kSetEditingImage, {Num(0)});
     ASSERT_TRUE(Editing().IsValid());
-    frame->CallAction(object, kClearWithColor, {Col(kBackground)});
+    frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
     DrawPolygonAt(0, 0);
-    if (LibraryDrawsShapes()) {
-        EXPECT_EQ(DifferingPixels(Editing(), *Expected({0, 0, 10, 0, 10, 10})), 0);
-    }
+    EXPECT_EQ(DifferingPixels(Editing(), *Expected({0, 0, 10, 0, 10, 10})), 0);
 }
 
 }  // namespace

@@ -28,23 +28,23 @@ TEST_F(DrawShapes, ReadEveryParameterInDisplayOrder) {
     const std::vector<int32_t> shape = {0, 0, 0, 0, -1, 0, -1};
     const ModesCase cases[] = {
         {"ellipse",
-         kDrawEllipse,
+         act::kDrawEllipse,
          {Num(1), Num(2), Num(30), Num(20), Col(kRed), Num(1), Col(kGreen)},
          shape},
         {"rectangle",
-         kDrawRectangle,
+         act::kDrawRectangle,
          {Num(1), Num(2), Num(30), Num(20), Col(kRed), Num(1), Col(kGreen)},
          shape},
         {"line",
-         kDrawLine,
+         act::kDrawLine,
          {Num(1), Num(2), Num(30), Num(20), Col(kRed), Num(3)},
          {0, 0, 0, 0, -1, 0}},
         {"ellipse at size",
-         kDrawEllipseAtSize,
+         act::kDrawEllipseAtSize,
          {Num(20), Num(20), Num(9), Num(5), Col(kRed), Num(1), Col(kGreen)},
          shape},
         {"rectangle at size",
-         kDrawRectangleAtSize,
+         act::kDrawRectangleAtSize,
          {Num(2), Num(2), Num(9), Num(5), Col(kRed), Num(1), Col(kGreen)},
          shape},
     };
@@ -64,54 +64,53 @@ struct ShapeCase {
 };
 
 TEST_F(DrawShapes, HandTheLibraryTheValuesInItsOrder) {
-    SKIP_UNLESS_LIBRARY_DRAWS();
     const ShapeCase cases[] = {
         {"ellipse filled",
-         kDrawEllipse,
+         act::kDrawEllipse,
          {Num(5), Num(6), Num(40), Num(30), Col(kRed), Num(2), Col(kGreen)},
          [](HostImage& i) { i.Ellipse(5, 6, 40, 30, kRed, 2, kGreen, true); }},
         {"ellipse without fill: -1 passes flag 0",
-         kDrawEllipse,
+         act::kDrawEllipse,
          {Num(5), Num(6), Num(40), Num(30), Col(kNoFill), Num(1), Col(kGreen)},
          [](HostImage& i) { i.Ellipse(5, 6, 40, 30, kNoFill, 1, kGreen, false); }},
         {"rectangle filled with black: 0 passes flag 1",
-         kDrawRectangle,
+         act::kDrawRectangle,
          {Num(5), Num(6), Num(40), Num(30), Col(0), Num(1), Col(kGreen)},
          [](HostImage& i) { i.Rectangle(5, 6, 40, 30, 0, 1, kGreen, true); }},
         {"rectangle with corners reversed",
-         kDrawRectangle,
+         act::kDrawRectangle,
          {Num(40), Num(30), Num(5), Num(6), Col(kRed), Num(3), Col(kBlue)},
          [](HostImage& i) { i.Rectangle(40, 30, 5, 6, kRed, 3, kBlue, true); }},
         {"rectangle outline only, thickness 0",
-         kDrawRectangle,
+         act::kDrawRectangle,
          {Num(5), Num(6), Num(40), Num(30), Col(kNoFill), Num(0), Col(kBlue)},
          [](HostImage& i) { i.Rectangle(5, 6, 40, 30, kNoFill, 0, kBlue, false); }},
         {"outline colour -1 is a colour like any other",
-         kDrawRectangle,
+         act::kDrawRectangle,
          {Num(5), Num(6), Num(40), Num(30), Col(kRed), Num(2), Col(0xFFFFFFFF)},
          [](HostImage& i) { i.Rectangle(5, 6, 40, 30, kRed, 2, 0xFFFFFFFF, true); }},
         {"line: colour read first, thickness passed first",
-         kDrawLine,
+         act::kDrawLine,
          {Num(2), Num(3), Num(60), Num(40), Col(kBlue), Num(5)},
          [](HostImage& i) { i.Line(2, 3, 60, 40, 5, kBlue); }},
         {"ellipse at size 11 x 7",
-         kDrawEllipseAtSize,
+         act::kDrawEllipseAtSize,
          {Num(32), Num(24), Num(11), Num(7), Col(kRed), Num(1), Col(kGreen)},
          [](HostImage& i) { i.Ellipse(27, 21, 39, 29, kRed, 1, kGreen, true); }},
         {"ellipse at size 10 x 0",
-         kDrawEllipseAtSize,
+         act::kDrawEllipseAtSize,
          {Num(32), Num(24), Num(10), Num(0), Col(kNoFill), Num(1), Col(kGreen)},
          [](HostImage& i) { i.Ellipse(27, 24, 38, 25, kNoFill, 1, kGreen, false); }},
         {"rectangle at size",
-         kDrawRectangleAtSize,
+         act::kDrawRectangleAtSize,
          {Num(10), Num(12), Num(20), Num(15), Col(kRed), Num(1), Col(kGreen)},
          [](HostImage& i) { i.Rectangle(10, 12, 30, 27, kRed, 1, kGreen, true); }},
         {"rectangle at size with width 0",
-         kDrawRectangleAtSize,
+         act::kDrawRectangleAtSize,
          {Num(10), Num(12), Num(0), Num(15), Col(kRed), Num(2), Col(kGreen)},
          [](HostImage& i) { i.Rectangle(10, 12, 10, 27, kRed, 2, kGreen, true); }},
         {"rectangle at negative size",
-         kDrawRectangleAtSize,
+         act::kDrawRectangleAtSize,
          {Num(40), Num(30), Num(-20), Num(-10), Col(kRed), Num(1), Col(kGreen)},
          [](HostImage& i) { i.Rectangle(40, 30, 20, 20, kRed, 1, kGreen, true); }},
     };
@@ -120,7 +119,7 @@ TEST_F(DrawShapes, HandTheLibraryTheValuesInItsOrder) {
     size_t drawn = 0;
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        frame->CallAction(object, kClearWithColor, {Col(kBackground)});
+        frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
         Act(c.action, c.params);
         std::unique_ptr<HostImage> expected = Blank();
         c.expected(*expected);
@@ -131,25 +130,27 @@ TEST_F(DrawShapes, HandTheLibraryTheValuesInItsOrder) {
 }
 
 TEST_F(DrawShapes, DrawingOnTheDisplayedImageRequestsARedraw) {
-    Act(kDrawRectangle, {Num(1), Num(1), Num(9), Num(9), Col(kRed), Num(1), Col(kGreen)});
+    Act(act::kDrawRectangle, {Num(1), Num(1), Num(9), Num(9), Col(kRed), Num(1), Col(kGreen)});
     EXPECT_TRUE(RedrawRequested());
 }
 
 // The editing image is image 1 while image 0 is displayed: each action draws
 // on image 1 and asks for no redraw.
 TEST_F(DrawShapes, DrawingOnAnImageNotDisplayedRequestsNoRedraw) {
-    Act(kAddImage, {Num(kWidth), Num(kHeight)});
-    Act(kSetEditingImage, {Num(1)});
+    Act(act::kAddImage, {Num(kWidth), Num(kHeight)});
+    Act(act::kSetEditingImage, {Num(1)});
     ASSERT_EQ(EditIndexOf(rd), 1);
     ASSERT_EQ(CurrentIndexOf(rd), 0);
     HostImage displayed;
     displayed.CopyFrom(*ImageOf(rd, 0));
     const std::vector<std::pair<int32_t, std::vector<Param>>> actions = {
-        {kDrawEllipse, {Num(1), Num(1), Num(30), Num(20), Col(kRed), Num(1), Col(kGreen)}},
-        {kDrawRectangle, {Num(1), Num(1), Num(30), Num(20), Col(kRed), Num(1), Col(kGreen)}},
-        {kDrawLine, {Num(1), Num(1), Num(30), Num(20), Col(kRed), Num(3)}},
-        {kDrawEllipseAtSize, {Num(20), Num(20), Num(9), Num(5), Col(kRed), Num(1), Col(kGreen)}},
-        {kDrawRectangleAtSize, {Num(2), Num(2), Num(9), Num(5), Col(kRed), Num(1), Col(kGreen)}},
+        {act::kDrawEllipse, {Num(1), Num(1), Num(30), Num(20), Col(kRed), Num(1), Col(kGreen)}},
+        {act::kDrawRectangle, {Num(1), Num(1), Num(30), Num(20), Col(kRed), Num(1), Col(kGreen)}},
+        {act::kDrawLine, {Num(1), Num(1), Num(30), Num(20), Col(kRed), Num(3)}},
+        {act::kDrawEllipseAtSize,
+         {Num(20), Num(20), Num(9), Num(5), Col(kRed), Num(1), Col(kGreen)}},
+        {act::kDrawRectangleAtSize,
+         {Num(2), Num(2), Num(9), Num(5), Col(kRed), Num(1), Col(kGreen)}},
     };
     for (const auto& [number, params] : actions) {
         SCOPED_TRACE(number);
@@ -159,9 +160,7 @@ TEST_F(DrawShapes, DrawingOnAnImageNotDisplayedRequestsNoRedraw) {
         EXPECT_EQ(ModesRead().size(), params.size());
     }
     EXPECT_EQ(DifferingPixels(*ImageOf(rd, 0), displayed), 0);
-    if (LibraryDrawsShapes()) {
-        EXPECT_GT(PixelsNotOf(*ImageOf(rd, 1), kBackground), 0);
-    }
+    EXPECT_GT(PixelsNotOf(*ImageOf(rd, 1), kBackground), 0);
 }
 
 // Without a usable editing image nothing is read and nothing is drawn: an
@@ -177,12 +176,12 @@ TEST_F(DrawShapes, RefuseBeforeReadingWithoutAUsableEditingImage) {
             ASSERT_EQ(EditReadyOf(rd), 0);
         } else {
             Create(Record());
-            Act(kDeleteAllImages);
+            Act(act::kDeleteAllImages);
             ASSERT_EQ(EditIndexOf(rd), -1);
         }
         CancelRedraw();
-        for (int32_t number :
-             {kDrawEllipse, kDrawRectangle, kDrawLine, kDrawEllipseAtSize, kDrawRectangleAtSize}) {
+        for (int32_t number : {act::kDrawEllipse, act::kDrawRectangle, act::kDrawLine,
+                               act::kDrawEllipseAtSize, act::kDrawRectangleAtSize}) {
             SCOPED_TRACE(number);
             Act(number, {Num(1), Num(1), Num(30), Num(20), Col(kRed), Num(1), Col(kGreen)});
             EXPECT_TRUE(ModesRead().empty());
@@ -195,7 +194,6 @@ TEST_F(DrawShapes, RefuseBeforeReadingWithoutAUsableEditingImage) {
 // left and top plus the frame's scroll are taken off every x and y, but never
 // off a size or a thickness.
 TEST_F(DrawShapes, AbsoluteCoordinatesConvertPositionsOnly) {
-    SKIP_UNLESS_LIBRARY_DRAWS();
     EditData edit = Record();
     edit.useAbsoluteCoords = 1;
     Create(edit, 100, 50);
@@ -206,29 +204,29 @@ TEST_F(DrawShapes, AbsoluteCoordinatesConvertPositionsOnly) {
     ASSERT_NE(oy, 0);
     const ShapeCase cases[] = {
         {"rectangle",
-         kDrawRectangle,
+         act::kDrawRectangle,
          {Num(ox + 5), Num(oy + 6), Num(ox + 30), Num(oy + 30), Col(kRed), Num(2), Col(kGreen)},
          [](HostImage& i) { i.Rectangle(5, 6, 30, 30, kRed, 2, kGreen, true); }},
         {"ellipse at the offset itself draws from column 0",
-         kDrawEllipse,
+         act::kDrawEllipse,
          {Num(ox), Num(oy), Num(ox + 20), Num(oy + 20), Col(kRed), Num(1), Col(kGreen)},
          [](HostImage& i) { i.Ellipse(0, 0, 20, 20, kRed, 1, kGreen, true); }},
         {"line",
-         kDrawLine,
+         act::kDrawLine,
          {Num(ox), Num(oy + 10), Num(ox + 50), Num(oy + 40), Col(kBlue), Num(4)},
          [](HostImage& i) { i.Line(0, 10, 50, 40, 4, kBlue); }},
         {"ellipse at size",
-         kDrawEllipseAtSize,
+         act::kDrawEllipseAtSize,
          {Num(ox + 32), Num(oy + 24), Num(11), Num(10), Col(kRed), Num(1), Col(kGreen)},
          [](HostImage& i) { i.Ellipse(27, 19, 39, 30, kRed, 1, kGreen, true); }},
         {"rectangle at size",
-         kDrawRectangleAtSize,
+         act::kDrawRectangleAtSize,
          {Num(ox + 10), Num(oy + 10), Num(20), Num(15), Col(kRed), Num(1), Col(kGreen)},
          [](HostImage& i) { i.Rectangle(10, 10, 30, 25, kRed, 1, kGreen, true); }},
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        frame->CallAction(object, kClearWithColor, {Col(kBackground)});
+        frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
         Act(c.action, c.params);
         std::unique_ptr<HostImage> expected = Blank();
         c.expected(*expected);
@@ -249,15 +247,15 @@ TEST_F(DrawShapes, ExtremeValuesReachTheLibraryUnharmed) {
     const int32_t thicknesses[] = {kMin, -1, 0, 1, 1000000, kMax};
     for (const std::vector<Param>& corner : corners) {
         for (int32_t thickness : thicknesses) {
-            for (int32_t number :
-                 {kDrawEllipse, kDrawRectangle, kDrawEllipseAtSize, kDrawRectangleAtSize}) {
+            for (int32_t number : {act::kDrawEllipse, act::kDrawRectangle, act::kDrawEllipseAtSize,
+                                   act::kDrawRectangleAtSize}) {
                 std::vector<Param> params = corner;
                 params.insert(params.end(), {Col(kRed), Num(thickness), Col(kGreen)});
                 Act(number, params);
             }
             std::vector<Param> line = corner;
             line.insert(line.end(), {Col(kBlue), Num(thickness)});
-            Act(kDrawLine, line);
+            Act(act::kDrawLine, line);
         }
     }
     EXPECT_EQ(frame->ProtocolFaults(), 0);
@@ -265,14 +263,11 @@ TEST_F(DrawShapes, ExtremeValuesReachTheLibraryUnharmed) {
 
     // Where the action passes the values through, it draws what the library
     // draws for them.
-    if (!LibraryDrawsShapes()) {
-        return;
-    }
-    frame->CallAction(object, kClearWithColor, {Col(kBackground)});
-    Act(kDrawRectangle,
+    frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
+    Act(act::kDrawRectangle,
         {Num(kMin), Num(10), Num(kMax), Num(20), Col(kRed), Num(kMax), Col(kGreen)});
-    Act(kDrawLine, {Num(kMin), Num(kMin), Num(kMax), Num(kMax), Col(kBlue), Num(3)});
-    Act(kDrawRectangleAtSize,
+    Act(act::kDrawLine, {Num(kMin), Num(kMin), Num(kMax), Num(kMax), Col(kBlue), Num(3)});
+    Act(act::kDrawRectangleAtSize,
         {Num(kMax - 5), Num(30), Num(100), Num(5), Col(kRed), Num(1), Col(kGreen)});
     std::unique_ptr<HostImage> expected = Blank();
     expected->Rectangle(kMin, 10, kMax, 20, kRed, kMax, kGreen, true);

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "host_test_support.h"
+#include "vocabulary_numbers.h"
 
 namespace {
 
 using namespace host_test;
+using namespace vocabulary_numbers;
 using host::Action;
 using host::CompareOp;
 using host::Condition;
@@ -93,14 +95,15 @@ TEST_F(Events, ComparisonConditionsAreComparedByTheHost) {
         {CompareOp::Different, 0, false, false},  {CompareOp::LessEqual, -1, false, false}};
     for (const auto& c : cases) {
         host::ConditionResult result = frame->CallCondition(
-            canvas, 9, {Param::Comparison(c.op, Expr::Int(c.value))}, c.negated);
+            canvas, cnd::kCurrentImage, {Param::Comparison(c.op, Expr::Int(c.value))}, c.negated);
         EXPECT_EQ(result.routineResult, 0);
         EXPECT_EQ(result.truth, c.truth) << host::CompareOpText(c.op) << " " << c.value;
     }
     // The same through an event line.
-    Add({{Condition::OfObject(canvas, 9, {Param::Comparison(CompareOp::Equal, Expr::Int(0))})},
+    Add({{Condition::OfObject(canvas, cnd::kCurrentImage,
+                              {Param::Comparison(CompareOp::Equal, Expr::Int(0))})},
          {CountUp(0)}});
-    Add({{Condition::OfObject(canvas, 9,
+    Add({{Condition::OfObject(canvas, cnd::kCurrentImage,
                               {Param::Comparison(CompareOp::GreaterEqual, Expr::Int(2))})},
          {CountUp(1)}});
     frame->RunFrame();
@@ -109,21 +112,21 @@ TEST_F(Events, ComparisonConditionsAreComparedByTheHost) {
 }
 
 TEST_F(Events, RaisedConditionsRunOnlyWhenTheObjectRaisesThem) {
-    Add({{Condition::OfObject(canvas, 2)}, {CountUp(0)}});  // "On loading failed"
+    Add({{Condition::OfObject(canvas, cnd::kOnLoadingFailed)}, {CountUp(0)}});
     frame->Run(3);
     EXPECT_EQ(Count(0), 0);
-    RaiseAsTheObject(2);
-    EXPECT_EQ(Count(0), 1);  // before generate event returned
-    RaiseAsTheObject(3);     // another condition: not this line
+    RaiseAsTheObject(cnd::kOnLoadingFailed);
+    EXPECT_EQ(Count(0), 1);                  // before generate event returned
+    RaiseAsTheObject(cnd::kOnSavingFailed);  // another condition: not this line
     EXPECT_EQ(Count(0), 1);
 }
 
 TEST_F(Events, RaisedLinesRunInsideTheRaisingAction) {
     // value = 1; the object raises "On loading succeeded"; value = value * 10.
     Add({{Condition::StartOfFrame()},
-         {Action::SetGlobal(0, Expr::Int(1)), Action::Raise(canvas, 4),
+         {Action::SetGlobal(0, Expr::Int(1)), Action::Raise(canvas, cnd::kOnLoadingSucceeded),
           Action::SetGlobal(0, Expr::Binary(ExprOp::Multiply, Expr::Global(0), Expr::Int(10)))}});
-    Add({{Condition::OfObject(canvas, 4)},
+    Add({{Condition::OfObject(canvas, cnd::kOnLoadingSucceeded)},
          {Action::SetGlobal(0, Expr::Binary(ExprOp::Add, Expr::Global(0), Expr::Int(5)))}});
     frame->RunFrame();
     EXPECT_EQ(Count(0), 60);
@@ -131,16 +134,17 @@ TEST_F(Events, RaisedLinesRunInsideTheRaisingAction) {
 
 TEST_F(Events, OnCallbackMatchesTheNameBeingRaisedOnly) {
     // No callback is being raised: "abc" matches nothing.
-    EXPECT_FALSE(frame->CallCondition(canvas, 8, {Param::String("abc")}).truth);
-    Add({{Condition::OfObject(canvas, 8, {Param::String("abc")})}, {CountUp(0)}});
+    EXPECT_FALSE(frame->CallCondition(canvas, cnd::kOnCallback, {Param::String("abc")}).truth);
+    Add({{Condition::OfObject(canvas, cnd::kOnCallback, {Param::String("abc")})}, {CountUp(0)}});
     frame->RunFrame();
-    RaiseAsTheObject(8);
+    RaiseAsTheObject(cnd::kOnCallback);
     EXPECT_EQ(Count(0), 0);
 }
 
 TEST_F(Events, RaisingWithoutEndStopsAtADepthLimit) {
-    Add({{Condition::OfObject(canvas, 5)}, {CountUp(0), Action::Raise(canvas, 5)}});
-    RaiseAsTheObject(5);
+    Add({{Condition::OfObject(canvas, cnd::kOnSavingSucceeded)},
+         {CountUp(0), Action::Raise(canvas, cnd::kOnSavingSucceeded)}});
+    RaiseAsTheObject(cnd::kOnSavingSucceeded);
     EXPECT_EQ(Count(0), 64);
     EXPECT_GT(frame->ProtocolFaults(), 0);
 }
@@ -161,12 +165,12 @@ TEST_F(Events, TheDeepestTreeTakenRunsAlsoInsideRaisedLines) {
         &error));
     EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
     // Raised 60 levels deep, each level still evaluates the deepest tree.
-    Add({{Condition::OfObject(canvas, 5)},
+    Add({{Condition::OfObject(canvas, cnd::kOnSavingSucceeded)},
          {CountUp(0), Action::SetGlobal(1, ChainOfDepth(host::kMaxExpressionDepth))}});
-    Add({{Condition::OfObject(canvas, 5),
+    Add({{Condition::OfObject(canvas, cnd::kOnSavingSucceeded),
           Condition::CompareValues(Expr::Global(0), CompareOp::Less, Expr::Int(60))},
-         {Action::Raise(canvas, 5)}});
-    RaiseAsTheObject(5);
+         {Action::Raise(canvas, cnd::kOnSavingSucceeded)}});
+    RaiseAsTheObject(cnd::kOnSavingSucceeded);
     EXPECT_EQ(Count(0), 60);
     EXPECT_EQ(Count(1), host::kMaxExpressionDepth);
     EXPECT_EQ(frame->ProtocolFaults(), 0);
@@ -175,12 +179,14 @@ TEST_F(Events, TheDeepestTreeTakenRunsAlsoInsideRaisedLines) {
 TEST_F(Events, PushedEventsArriveAtTheNextFrameOnTheHostThread) {
     std::vector<std::thread::id> ranOn;
     frame->SetOutput([&](std::string_view) { ranOn.push_back(std::this_thread::get_id()); });
-    Add({{Condition::OfObject(canvas, 3)}, {CountUp(0), Action::Print(Expr::String("raised"))}});
+    Add({{Condition::OfObject(canvas, cnd::kOnSavingFailed)},
+         {CountUp(0), Action::Print(Expr::String("raised"))}});
     constexpr int kThreads = 4, kPushes = 50;
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t) {
         workers.emplace_back([this] {
-            for (int i = 0; i < kPushes; ++i) frame->runHeader().pushEvent(rd, 3, 0);
+            for (int i = 0; i < kPushes; ++i)
+                frame->runHeader().pushEvent(rd, cnd::kOnSavingFailed, 0);
         });
     }
     for (std::thread& worker : workers) worker.join();
@@ -201,11 +207,13 @@ TEST_F(Events, BadEventsAreRefusedWithAReason) {
         {{{}, {CountUp()}}, "at least one condition"},
         {{{Condition::OfObject(canvas, 18)}, {}}, "no condition 18"},
         {{{Condition::OfObject(42, 0)}, {}}, "no object 42"},
-        {{{Condition::OfObject(canvas, 6, {Param::Number(1)})}, {}}, "takes 3 parameters"},
-        {{{Condition::Always(), Condition::OfObject(canvas, 2)}, {}}, "must start its event"},
+        {{{Condition::OfObject(canvas, cnd::kRgbAtEquals, {Param::Number(1)})}, {}},
+         "takes 3 parameters"},
+        {{{Condition::Always(), Condition::OfObject(canvas, cnd::kOnLoadingFailed)}, {}},
+         "must start its event"},
         {{{Condition::Always()}, {Action::OfObject(canvas, 138)}}, "no action 138"},
         {{{Condition::Always()},
-          {Action::Print(Expr::ObjectExpression(canvas, 14, {Expr::Int(1)}))}},
+          {Action::Print(Expr::ObjectExpression(canvas, exp::kImgRGBAt, {Expr::Int(1)}))}},
          "takes 3 parameters, not 1"},
         {{{Condition::Always()}, {Action::SetGlobal(host::kGlobalSlots, Expr::Int(0))}},
          "no host value"},
@@ -226,7 +234,7 @@ TEST_F(Events, ActiveObjectsHaveNoVocabulary) {
     const host::ObjectId ball = frame->AddActive(placement);
     ASSERT_NE(ball, host::kNoObject);
     std::string error;
-    EXPECT_FALSE(frame->AddEvent({{Condition::OfObject(ball, 0)}, {}}, &error));
+    EXPECT_FALSE(frame->AddEvent({{Condition::OfObject(ball, cnd::kHasAlpha)}, {}}, &error));
     EXPECT_NE(error.find("Ball"), std::string::npos) << error;
 }
 

@@ -1,6 +1,7 @@
 // What the host tests share: the two plug-ins loaded once by file path, the
-// vocabulary the editor plug-in describes, small bank images, and the few
-// places of a Kanvo record that outside code may read.
+// vocabulary the editor plug-in describes, small bank images, the few places
+// of a Kanvo record that outside code may read, and test-only peeks at the
+// rest of it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "host/frame.h"
 #include "host/plugin.h"
 #include "host/vocabulary.h"
+#include "shell/run_data.h"
 
 namespace host_test {
 
@@ -73,26 +75,29 @@ inline int32_t ImageCountOf(void* runData) {
     return routine(runData);
 }
 
-// Test-only peeks at the first fields after the host header, whose layout is
-// fixed for every build (editing index at 684, its ready flag at 686, current
-// index at 692, last index at 694). A real host never reads these; the tests
-// do so only where no expression shows them yet.
-inline int16_t PeekInt16(void* runData, size_t offset) {
-    int16_t value;
-    memcpy(&value, static_cast<uint8_t*>(runData) + offset, sizeof value);
-    return value;
+// Test-only peeks at fields of the object's own record where no expression
+// shows them, through the record's definition, so a field that moves changes
+// the tests with it. A real host never reads these.
+inline const RunData& RecordOf(void* runData) {
+    return *static_cast<const RunData*>(runData);
 }
 inline int16_t EditIndexOf(void* runData) {
-    return PeekInt16(runData, 684);
+    return RecordOf(runData).editIndex;
 }
 inline uint8_t EditReadyOf(void* runData) {
-    return static_cast<uint8_t*>(runData)[686];
+    return RecordOf(runData).editReady;
 }
 inline int16_t CurrentIndexOf(void* runData) {
-    return PeekInt16(runData, 692);
+    return RecordOf(runData).currentIndex;
 }
 inline int16_t LastIndexOf(void* runData) {
-    return PeekInt16(runData, 694);
+    return RecordOf(runData).lastIndex;
+}
+// Stands in for a threaded load or save: the record holds a worker handle
+// (never waited for: the tests clear it again before the object goes).
+inline void SetFileWorker(void* runData, bool running) {
+    static_cast<RunData*>(runData)->fileThread.store(
+        running ? reinterpret_cast<HANDLE>(uintptr_t(0x5A5A0004)) : nullptr);
 }
 
 inline const HostObjectHeader& HeaderOf(void* runData) {

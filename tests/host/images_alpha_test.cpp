@@ -125,7 +125,6 @@ TEST_F(ImagesAlpha, ActionsNeedingAPlaneDoNothingWithoutOne) {
 }
 
 TEST_F(ImagesAlpha, LineOnThePlaneIsOnePixelThick) {
-    if (!LibraryDrawsLines()) GTEST_SKIP() << "the host library draws no lines yet";
     Act(act::kCreateAlpha, {N(0)});
     // Along a row: one pixel per column from the start, the low byte as value,
     // nothing off the row (whether the end pixel is drawn is the library's rule).
@@ -197,7 +196,7 @@ TEST_F(ImagesAlpha, SetTransparentColourWithAndWithoutReplacing) {
 }
 
 TEST_F(ImagesAlpha, TransparentColourWaitsForTheNextImageWithASize) {
-    Act(act::kDeleteAll);
+    Act(act::kDeleteAllImages);
     Act(act::kSetTransparentColor, {C(kMagenta), N(1)});
     AddImage(0, 0);  // no size: the colour keeps waiting
     AddImage(4, 4);
@@ -221,7 +220,7 @@ TEST_F(ImagesAlpha, TransparentColourOnAUsableImageEndsTheWait) {
 }
 
 TEST_F(ImagesAlpha, TransparentColourWaitsThroughAnImageTooLargeToCreate) {
-    Act(act::kDeleteAll);
+    Act(act::kDeleteAllImages);
     Act(act::kSetTransparentColor, {C(kRed), N(0)});
     AddImage(100000, 100000);
     AddImage(2, 2);

@@ -11,35 +11,22 @@ namespace {
 
 using namespace images_test;
 
-constexpr int32_t kConditions[] = {cnd::kHasAlpha,     cnd::kRgbAt,        cnd::kSelectImage,
+constexpr int32_t kConditions[] = {cnd::kHasAlpha,     cnd::kRgbAtEquals,  cnd::kSelectImage,
                                    cnd::kCurrentImage, cnd::kEditingImage, cnd::kRedAt,
-                                   cnd::kGreenAt,      cnd::kBlueAt,       cnd::kInsideImage};
-constexpr int32_t kActions[] = {act::kSetCurrentImage,
-                                act::kSetPixel,
-                                act::kClear,
-                                act::kCreateAlpha,
-                                act::kSetAlpha,
-                                act::kClearAlpha,
-                                act::kAlphaRectangle,
-                                act::kDeleteImage,
-                                act::kInsertImage,
-                                act::kAddImage,
-                                act::kDeleteAll,
-                                act::kSetTransparentColor,
-                                act::kAlphaLine,
-                                act::kForceRedraw,
-                                act::kCopyImage,
-                                act::kSetEditingImage,
-                                act::kUseAbsoluteCoords,
-                                act::kSwapImages,
-                                act::kSetClipRect,
-                                act::kClearClipRect,
-                                act::kSkipRedraw,
-                                act::kSetDisplayEditingImage,
-                                act::kSetSelectNewImages,
-                                act::kSetTransparentDisplay,
-                                act::kCopyFromKanvo,
-                                act::kRemoveAlpha};
+                                   cnd::kGreenAt,      cnd::kBlueAt,       cnd::kIsInsideImage};
+constexpr int32_t kActions[] = {act::kSetCurrentImage,    act::kSetPixel,
+                                act::kClearWithColor,     act::kCreateAlpha,
+                                act::kSetAlpha,           act::kClearAlpha,
+                                act::kAlphaRectangle,     act::kDeleteImage,
+                                act::kInsertImage,        act::kAddImage,
+                                act::kDeleteAllImages,    act::kSetTransparentColor,
+                                act::kAlphaLine,          act::kForceRedraw,
+                                act::kCopyImage,          act::kSetEditingImage,
+                                act::kUseAbsoluteCoords,  act::kSwapImages,
+                                act::kSetClipRect,        act::kClearClipRect,
+                                act::kSkipRedraw,         act::kSetDisplayEditingImage,
+                                act::kSetSelectNewImages, act::kSetTransparentDisplay,
+                                act::kCopyImageFromKanvo, act::kRemoveAlpha};
 constexpr int32_t kExpressions[] = {
     exp::kImageCount, exp::kEditImage,   exp::kCurrentImage, exp::kRGBAt,         exp::kWidth,
     exp::kHeight,     exp::kLastImage,   exp::kCurrentWidth, exp::kCurrentHeight, exp::kRedAt,
@@ -181,8 +168,8 @@ TEST_F(ImagesBadInput, EveryHostileIndexIsRefused) {
         Act(act::kSwapImages, {N(0), N(index)});
         Act(act::kCopyImage, {N(index), N(0)});
         Act(act::kCopyImage, {N(0), N(index)});
-        Act(act::kCopyFromKanvo, {N(index), Param::Object(other), N(0)});
-        Act(act::kCopyFromKanvo, {N(0), Param::Object(other), N(index)});
+        Act(act::kCopyImageFromKanvo, {N(index), Param::Object(other), N(0)});
+        Act(act::kCopyImageFromKanvo, {N(0), Param::Object(other), N(index)});
         EXPECT_EQ(Exp(exp::kImgWidth, Ints({index})), 0) << at;
         EXPECT_EQ(Exp(exp::kImgRGBAt, Ints({index, 0, 0})), 0) << at;
         EXPECT_EQ(Exp(exp::kImgAlphaAt, Ints({index, 0, 0})), 0) << at;
@@ -206,7 +193,7 @@ TEST_F(ImagesBadInput, TheListStopsAtTheLargestIndexARoleCanHold) {
     EXPECT_EQ(Last(), 32766);
     Act(act::kSetEditingImage, {N(32766)});
     EXPECT_EQ(Edit(), 32766);
-    Act(act::kDeleteAll);
+    Act(act::kDeleteAllImages);
     EXPECT_EQ(Count(), 0);
 }
 

@@ -48,7 +48,7 @@ TEST_F(ImagesDisplay, RedrawRequestsAndSkip) {
     Act(act::kSkipRedraw);
     EXPECT_FALSE(Redraw());
     // A drawing action and then "Skip redraw" in the same frame: no redraw.
-    Act(act::kClear, {C(kRed)});
+    Act(act::kClearWithColor, {C(kRed)});
     EXPECT_TRUE(Redraw());
     Act(act::kSkipRedraw);
     EXPECT_FALSE(Redraw());
@@ -119,7 +119,7 @@ TEST_F(ImagesDisplay, AnotherEditingImageIsShownOnlyAtTheNextRequestedRedraw) {
     Act(act::kForceRedraw);
     frame->RunFrame();
     Act(act::kSetEditingImage, {N(1)});
-    Act(act::kClear, {C(kRed)});
+    Act(act::kClearWithColor, {C(kRed)});
     EXPECT_FALSE(Redraw()) << "image 1 was not the current image at the last display";
     frame->RunFrame();
     EXPECT_EQ(host_test::PixelAt(frame->Display(), 0, 0), kBlack) << "still image 0";
@@ -128,7 +128,7 @@ TEST_F(ImagesDisplay, AnotherEditingImageIsShownOnlyAtTheNextRequestedRedraw) {
     EXPECT_EQ(host_test::PixelAt(frame->Display(), 0, 0), kRed);
     EXPECT_EQ(Current(), 1);
     // Now it is the current one: drawing on it redraws.
-    Act(act::kClear, {C(kBlue)});
+    Act(act::kClearWithColor, {C(kBlue)});
     EXPECT_TRUE(Redraw());
 }
 
@@ -158,7 +158,7 @@ TEST_F(ImagesDisplay, MaskIsBuiltOnceBetweenTwoDisplays) {
     Act(act::kSetCurrentImage, {N(0)});
     Act(act::kSetTransparentDisplay, {N(1)});
     Act(act::kSetTransparentColor, {C(kMagenta), N(0)});
-    Act(act::kClear, {C(kMagenta)});
+    Act(act::kClearWithColor, {C(kMagenta)});
     Act(act::kSetPixel, {N(3), N(1), C(kRed)});
     Displayed();
 
@@ -169,7 +169,7 @@ TEST_F(ImagesDisplay, MaskIsBuiltOnceBetweenTwoDisplays) {
     const std::vector<uint8_t> built(first, first + MaskBytes(first));
 
     // Drawing between two displays changes the image, not the mask.
-    Act(act::kClear, {C(kRed)});
+    Act(act::kClearWithColor, {C(kRed)});
     const uint8_t* second = Mask();
     EXPECT_EQ(second, first);
     EXPECT_EQ(std::vector<uint8_t>(second, second + MaskBytes(second)), built);
@@ -214,7 +214,7 @@ protected:
             call(act::kSetEditingImage, {N(0)});
             call(act::kSetCurrentImage, {N(0)});
             call(act::kSetTransparentColor, {C(kMagenta), N(0)});
-            call(act::kClear, {C(kMagenta)});
+            call(act::kClearWithColor, {C(kMagenta)});
             host_test::ImageOf(frame->Record(object), 0)->FillRect(0, 0, 6, 6, kRed);
             call(act::kSetTransparentDisplay, {N(1)});
         }
@@ -278,7 +278,7 @@ TEST(ImagesDisplayFrame, TransparentObjectsOverABackground) {
             frame->CallAction(id, number, params);
         };
         act(act::kSetTransparentColor, {C(kMagenta), N(0)});
-        act(act::kClear, {C(kMagenta)});
+        act(act::kClearWithColor, {C(kMagenta)});
         HostImage* image = host_test::ImageOf(frame->Record(id), 0);
         image->FillRect(4, 16, 32, 8, kBlue);
         image->FillRect(16, 4, 8, 32, kBlue);
@@ -321,7 +321,6 @@ TEST(ImagesDisplayFrame, TransparentObjectsOverABackground) {
 
 // Lines drawn on an invisible object's alpha plane are all that shows of it.
 TEST(ImagesDisplayFrame, LinesOnTheAlphaPlaneShow) {
-    if (!LibraryDrawsLines()) GTEST_SKIP() << "the host library draws no lines yet";
     auto frame = host_test::RuntimeFrame({64, 64, kWhite});
     ASSERT_TRUE(frame);
     host::KanvoPlacement placement;
@@ -333,7 +332,7 @@ TEST(ImagesDisplayFrame, LinesOnTheAlphaPlaneShow) {
     auto act = [&](int32_t number, std::vector<Param> params) {
         frame->CallAction(id, number, params);
     };
-    act(act::kClear, {C(kBlue)});
+    act(act::kClearWithColor, {C(kBlue)});
     act(act::kCreateAlpha, {N(0)});
     act(act::kClearAlpha, {N(0)});
     act(act::kAlphaLine, {N(0), N(0), N(39), N(39), N(255)});

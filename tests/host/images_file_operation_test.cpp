@@ -11,17 +11,6 @@ namespace {
 
 using namespace images_test;
 
-// The worker handle is the record's last field before its 8 spare bytes; the
-// record is exactly 876 bytes for every build.
-constexpr size_t kFileThreadOffset = 876 - 8 - 4;
-
-// Vocabulary numbers used only here.
-namespace more {
-constexpr int32_t kDrawEllipse = 8, kDrawRectangle = 9, kDrawLine = 10, kFloodFill = 16,
-                  kReplaceColor = 20, kDrawPolygon = 30, kAddPointsFromString = 33,
-                  kDrawEllipseAtSize = 101, kDrawRectangleAtSize = 119;
-}
-
 class ImagesFileOperation : public ImagesTest {
 protected:
     // Images 0 (24 × 16, white, with an alpha plane all 255) and 1 (8 × 8,
@@ -32,17 +21,14 @@ protected:
         AddImage(8, 8);
         Act(act::kSetEditingImage, {N(0)});
         Act(act::kSetCurrentImage, {N(0)});
-        Act(act::kClear, {C(kWhite)});
+        Act(act::kClearWithColor, {C(kWhite)});
         Act(act::kCreateAlpha, {N(0)});
         Act(act::kClearAlpha, {N(255)});
         ClearRedraw();
     }
     void TearDown() override { SetWorker(false); }
 
-    void SetWorker(bool running) {
-        const uint32_t handle = running ? 0x5A5A0004u : 0u;
-        memcpy(static_cast<uint8_t*>(rd) + kFileThreadOffset, &handle, sizeof handle);
-    }
+    void SetWorker(bool running) { host_test::SetFileWorker(rd, running); }
 
     // The parameters `call` reads through the host, by either service.
     template <typename F>
@@ -94,7 +80,7 @@ TEST_F(ImagesFileOperation, ImageAndDrawingActionsRefuse) {
     const RefusedAction cases[] = {
         {"set current image", act::kSetCurrentImage, {N(1)}, 0},
         {"set pixel", act::kSetPixel, {N(1), N(1), C(red)}, 0},
-        {"clear", act::kClear, {C(red)}, 0},
+        {"clear", act::kClearWithColor, {C(red)}, 0},
         {"create alpha with keep", act::kCreateAlpha, {N(1)}, 0},
         {"set alpha", act::kSetAlpha, {N(1), N(1), N(7)}, 0},
         {"clear alpha", act::kClearAlpha, {N(9)}, 0},
@@ -102,33 +88,33 @@ TEST_F(ImagesFileOperation, ImageAndDrawingActionsRefuse) {
         {"alpha line", act::kAlphaLine, {N(0), N(0), N(9), N(9), N(3)}, 0},
         {"remove alpha", act::kRemoveAlpha, {}, 0},
         {"delete image", act::kDeleteImage, {N(1)}, 0},
-        {"delete all", act::kDeleteAll, {}, 0},
+        {"delete all", act::kDeleteAllImages, {}, 0},
         {"add image", act::kAddImage, {N(4), N(4)}, 0},
         // Its position is read first, the size only for an insert that happens.
         {"insert image", act::kInsertImage, {N(1), N(4), N(4)}, 1},
         {"copy image", act::kCopyImage, {N(0), N(1)}, 0},
         // Its destination is read first, the object and source only after.
-        {"copy from Kanvo", act::kCopyFromKanvo, {N(0), Param::Object(canvas), N(1)}, 1},
+        {"copy from Kanvo", act::kCopyImageFromKanvo, {N(0), Param::Object(canvas), N(1)}, 1},
         {"swap", act::kSwapImages, {N(0), N(1)}, 0},
         {"set editing image", act::kSetEditingImage, {N(1)}, 0},
         {"set clipping rectangle", act::kSetClipRect, {N(0), N(0), N(1), N(1)}, 0},
-        {"ellipse", more::kDrawEllipse, {N(0), N(0), N(20), N(12), C(red), N(1), C(red)}, 0},
-        {"rectangle", more::kDrawRectangle, {N(0), N(0), N(20), N(12), C(red), N(1), C(red)}, 0},
-        {"line", more::kDrawLine, {N(0), N(0), N(20), N(12), C(red), N(3)}, 0},
+        {"ellipse", act::kDrawEllipse, {N(0), N(0), N(20), N(12), C(red), N(1), C(red)}, 0},
+        {"rectangle", act::kDrawRectangle, {N(0), N(0), N(20), N(12), C(red), N(1), C(red)}, 0},
+        {"line", act::kDrawLine, {N(0), N(0), N(20), N(12), C(red), N(3)}, 0},
         {"ellipse at size",
-         more::kDrawEllipseAtSize,
+         act::kDrawEllipseAtSize,
          {N(10), N(8), N(9), N(5), C(red), N(1), C(red)},
          0},
         {"rectangle at size",
-         more::kDrawRectangleAtSize,
+         act::kDrawRectangleAtSize,
          {N(1), N(1), N(9), N(5), C(red), N(1), C(red)},
          0},
-        {"polygon", more::kDrawPolygon, {N(0), N(0), C(red), N(1), C(red)}, 0},
-        {"flood fill", more::kFloodFill, {N(3), N(3), C(red), N(0)}, 0},
-        {"replace colour", more::kReplaceColor, {C(kWhite), C(red)}, 0},
+        {"polygon", act::kDrawPolygon, {N(0), N(0), C(red), N(1), C(red)}, 0},
+        {"flood fill", act::kFloodFill, {N(3), N(3), C(red), N(0)}, 0},
+        {"replace colour", act::kReplaceColor, {C(kWhite), C(red)}, 0},
     };
     // A triangle to draw, so that a refused polygon is told from an empty list.
-    Act(more::kAddPointsFromString, {Param::String("0,0 20,0 10,12")});
+    Act(act::kAddPointsFromString, {Param::String("0,0 20,0 10,12")});
 
     const std::vector<uint32_t> image0 = Contents(0), image1 = Contents(1);
     SetWorker(true);
@@ -146,7 +132,7 @@ TEST_F(ImagesFileOperation, ImageAndDrawingActionsRefuse) {
     SetWorker(false);
     // The same line, the worker gone, does its work: the refusals came from
     // the worker alone.
-    Act(act::kClear, {C(kRed)});
+    Act(act::kClearWithColor, {C(kRed)});
     EXPECT_FALSE(Contents(0) == image0);
     EXPECT_TRUE(Redraw());
 }
@@ -155,7 +141,7 @@ TEST_F(ImagesFileOperation, ConditionsAreFalseAndComparedValuesZero) {
     SetWorker(true);
     EXPECT_FALSE(Cnd(cnd::kHasAlpha).truth);
     EXPECT_EQ(Cnd(cnd::kHasAlpha).routineResult, 0);
-    EXPECT_EQ(Cnd(cnd::kRgbAt, {N(1), N(1), C(kWhite)}).routineResult, 0);
+    EXPECT_EQ(Cnd(cnd::kRgbAtEquals, {N(1), N(1), C(kWhite)}).routineResult, 0);
     EXPECT_EQ(Cnd(cnd::kSelectImage, {N(1)}).routineResult, 0);
     EXPECT_EQ(Edit(), 0);
     for (int32_t channel : {cnd::kRedAt, cnd::kGreenAt, cnd::kBlueAt}) {
@@ -163,7 +149,7 @@ TEST_F(ImagesFileOperation, ConditionsAreFalseAndComparedValuesZero) {
     }
     // The inside test reads its position before it tests anything.
     int32_t inside = -1;
-    EXPECT_EQ(Reads([&] { inside = Cnd(cnd::kInsideImage, {N(1), N(1)}).routineResult; }), 2);
+    EXPECT_EQ(Reads([&] { inside = Cnd(cnd::kIsInsideImage, {N(1), N(1)}).routineResult; }), 2);
     EXPECT_EQ(inside, 0);
     // The role conditions only read the record.
     EXPECT_EQ(Cnd(cnd::kCurrentImage, {Is(0)}).routineResult, 0);
@@ -229,10 +215,9 @@ TEST_F(ImagesFileOperation, TransparentColourWaitsForTheNextImage) {
 // drawn once the worker is gone.
 TEST_F(ImagesFileOperation, PointListIsBuiltWhateverTheWorkerDoes) {
     SetWorker(true);
-    EXPECT_EQ(Reads([&] { Act(more::kAddPointsFromString, {Param::String("2,2 20,2 11,12")}); }),
-              1);
+    EXPECT_EQ(Reads([&] { Act(act::kAddPointsFromString, {Param::String("2,2 20,2 11,12")}); }), 1);
     SetWorker(false);
-    Act(more::kDrawPolygon, {N(0), N(0), C(kRed), N(0), C(kRed)});
+    Act(act::kDrawPolygon, {N(0), N(0), C(kRed), N(0), C(kRed)});
     EXPECT_EQ(Image(0)->GetPixel(11, 5), kRed);
 }
 

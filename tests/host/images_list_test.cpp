@@ -219,7 +219,7 @@ TEST_F(ImagesList, DeletingASwappedRoleImageLeavesNoDanglingRole) {
     EXPECT_EQ(EditingImageWidth(), 11) << "the image the index names";
     EXPECT_EQ(Displayed(), Image(0));
     EXPECT_TRUE(Redraw());
-    Act(act::kClear, {C(kRed)});  // draws on a live image (ASan watches)
+    Act(act::kClearWithColor, {C(kRed)});  // draws on a live image (ASan watches)
     EXPECT_EQ(Image(0)->GetPixel(0, 0), kRed);
 }
 
@@ -239,7 +239,7 @@ TEST_F(ImagesList, DeleteMovingTheEditingRoleOntoAnImageWithoutPixelsMakesItUnus
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Act(act::kDeleteAll);
+        Act(act::kDeleteAllImages);
         AddImage(c.pixelsFirst ? 8 : 0, c.pixelsFirst ? 6 : 0);
         AddImage(c.pixelsFirst ? 0 : 8, c.pixelsFirst ? 0 : 6);
         Act(act::kSetEditingImage, {N(c.edit)});
@@ -258,7 +258,7 @@ TEST_F(ImagesList, DeleteMovingTheEditingRoleOntoAnImageWithoutPixelsMakesItUnus
 
 TEST_F(ImagesList, DeleteAllEmptiesTheListAndEveryRole) {
     AddNumberedImages(3, 1, 2);
-    Act(act::kDeleteAll);
+    Act(act::kDeleteAllImages);
     EXPECT_EQ(Count(), 0);
     EXPECT_EQ(Edit(), -1);
     EXPECT_EQ(Current(), -1);
@@ -266,7 +266,7 @@ TEST_F(ImagesList, DeleteAllEmptiesTheListAndEveryRole) {
     EXPECT_TRUE(Redraw());
     EXPECT_EQ(Exp(exp::kWidth), 0);
     ClearRedraw();
-    Act(act::kDeleteAll);  // on an empty list too
+    Act(act::kDeleteAllImages);  // on an empty list too
     EXPECT_TRUE(Redraw());
 }
 
@@ -351,16 +351,16 @@ TEST_F(ImagesList, CopyFromAnotherKanvoObject) {
     const ObjectId other = AddCanvas("Other", 50, 0);
     frame->CallAction(other, act::kAddImage, {N(33), N(3)});
     host_test::ImageOf(frame->Record(other), 0)->Fill(kBlue);
-    Act(act::kCopyFromKanvo, {N(0), Param::Object(other), N(0)});
+    Act(act::kCopyImageFromKanvo, {N(0), Param::Object(other), N(0)});
     EXPECT_EQ(Exp(exp::kImgWidth, Ints({0})), 33);
     EXPECT_EQ(Exp(exp::kImgRGBAt, Ints({0, 1, 1})), int32_t(kBlue));
     EXPECT_EQ(Exp(exp::kCurrentWidth), 33);
     EXPECT_TRUE(Redraw());
     // Within one object through the parameter too, but not onto itself.
-    Act(act::kCopyFromKanvo, {N(1), Param::Object(canvas), N(0)});
+    Act(act::kCopyImageFromKanvo, {N(1), Param::Object(canvas), N(0)});
     EXPECT_EQ(Exp(exp::kImgWidth, Ints({1})), 33);
     Image(1)->Fill(kRed);
-    Act(act::kCopyFromKanvo, {N(1), Param::Object(canvas), N(1)});
+    Act(act::kCopyImageFromKanvo, {N(1), Param::Object(canvas), N(1)});
     EXPECT_EQ(Exp(exp::kImgRGBAt, Ints({1, 0, 0})), int32_t(kRed));
 }
 
@@ -382,7 +382,7 @@ TEST_F(ImagesList, CopyFromKanvoRefusesOtherObjectsAndIndices) {
     for (const Case c : {Case{0, ball, 0}, Case{0, other, 1}, Case{0, other, 2}, Case{0, other, -1},
                          Case{1, other, 0}, Case{-1, other, 0}, Case{0, other, INT32_MAX},
                          Case{INT32_MIN, other, 0}, Case{0, canvas, 0}}) {
-        Act(act::kCopyFromKanvo, {N(c.destination), Param::Object(c.object), N(c.source)});
+        Act(act::kCopyImageFromKanvo, {N(c.destination), Param::Object(c.object), N(c.source)});
         EXPECT_EQ(Exp(exp::kImgWidth, Ints({0})), 10)
             << c.destination << " from " << c.object << ":" << c.source;
     }
@@ -419,7 +419,7 @@ TEST_F(ImagesList, SetEditingImageAcceptsAnImageWithoutPixels) {
     EXPECT_EQ(Edit(), 2);
     EXPECT_EQ(host_test::EditReadyOf(rd), 0);
     EXPECT_EQ(Exp(exp::kWidth), 0);
-    Act(act::kClear, {C(kRed)});
+    Act(act::kClearWithColor, {C(kRed)});
     EXPECT_FALSE(Redraw());
     for (int32_t index : {3, -1, INT32_MAX, INT32_MIN, 65538}) {
         Act(act::kSetEditingImage, {N(index)});
@@ -455,7 +455,7 @@ TEST_F(ImagesList, RoleConditionsReturnTheIndexForTheHostToCompare) {
     const host::ConditionResult editing = Cnd(cnd::kEditingImage, {Is(2)});
     EXPECT_EQ(editing.routineResult, 2);
     EXPECT_TRUE(editing.truth);
-    Act(act::kDeleteAll);
+    Act(act::kDeleteAllImages);
     EXPECT_EQ(Cnd(cnd::kCurrentImage, {Is(-1)}).routineResult, -1);
     EXPECT_TRUE(Cnd(cnd::kEditingImage, {Is(-1)}).truth);
 }

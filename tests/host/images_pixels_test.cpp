@@ -93,12 +93,12 @@ TEST_F(ImagesPixels, EveryPositionIsConvertedWhereItIsRead) {
     Act(act::kUseAbsoluteCoords, {N(1)});
     Image(0)->SetPixel(3, 4, 0x123456);
     const int32_t fx = 3 + 110, fy = 4 + 120;
-    EXPECT_TRUE(Cnd(cnd::kRgbAt, {N(fx), N(fy), C(0x123456)}).truth);
+    EXPECT_TRUE(Cnd(cnd::kRgbAtEquals, {N(fx), N(fy), C(0x123456)}).truth);
     EXPECT_EQ(Cnd(cnd::kRedAt, {N(fx), N(fy), Is(0x56)}).routineResult, 0x56);
     EXPECT_EQ(Cnd(cnd::kGreenAt, {N(fx), N(fy), Is(0x34)}).routineResult, 0x34);
     EXPECT_EQ(Cnd(cnd::kBlueAt, {N(fx), N(fy), Is(0x12)}).routineResult, 0x12);
-    EXPECT_TRUE(Cnd(cnd::kInsideImage, {N(fx), N(fy)}).truth);
-    EXPECT_FALSE(Cnd(cnd::kInsideImage, {N(3), N(4)}).truth);
+    EXPECT_TRUE(Cnd(cnd::kIsInsideImage, {N(fx), N(fy)}).truth);
+    EXPECT_FALSE(Cnd(cnd::kIsInsideImage, {N(3), N(4)}).truth);
     EXPECT_EQ(Exp(exp::kRGBAt, Ints({fx, fy})), 0x123456);
     EXPECT_EQ(Exp(exp::kRedAt, Ints({fx, fy})), 0x56);
     EXPECT_EQ(Exp(exp::kGreenAt, Ints({fx, fy})), 0x34);
@@ -109,7 +109,7 @@ TEST_F(ImagesPixels, EveryPositionIsConvertedWhereItIsRead) {
     EXPECT_EQ(Exp(exp::kImgBlueAt, Ints({0, fx, fy})), 0x12);
     // The clipping rectangle too: (2, 2)-(5, 5) of the image.
     Act(act::kSetClipRect, {N(112), N(122), N(115), N(125)});
-    Act(act::kClear, {C(kGreen)});
+    Act(act::kClearWithColor, {C(kGreen)});
     Points green;
     for (int32_t y = 0; y < 80; ++y) {
         for (int32_t x = 0; x < 160; ++x) {
@@ -135,7 +135,7 @@ TEST_F(ImagesPixels, ConversionOfExtremePositionsStaysDefined) {
         Act(act::kSetPixel, {N(v), N(Flip(v)), C(kRed)});
         Exp(exp::kRGBAt, Ints({v, v}));
         Exp(exp::kImgAlphaAt, Ints({0, v, v}));
-        Cnd(cnd::kInsideImage, {N(v), N(v)});
+        Cnd(cnd::kIsInsideImage, {N(v), N(v)});
         Act(act::kSetClipRect, {N(v), N(v), N(Flip(v)), N(Flip(v))});
     }
     EXPECT_EQ(frame->ProtocolFaults(), 0);
@@ -157,7 +157,7 @@ TEST_P(ImagesInsideImage, LowerBoundsAreStrict) {
     const InsideCase c = GetParam();
     AddImage(c.width, c.height);
     Act(act::kSetEditingImage, {N(1)});
-    EXPECT_EQ(Cnd(cnd::kInsideImage, {N(c.x), N(c.y)}).truth, c.inside);
+    EXPECT_EQ(Cnd(cnd::kIsInsideImage, {N(c.x), N(c.y)}).truth, c.inside);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ImagesPixels, InsideImageReadsItsPositionsEvenWhenTheImageIsNotUsable) {
     AddImage(0, 0);
     Act(act::kSetEditingImage, {N(1)});
-    EXPECT_EQ(ParameterReads([&] { EXPECT_FALSE(Cnd(cnd::kInsideImage, {N(1), N(1)}).truth); }), 2);
+    EXPECT_EQ(ParameterReads([&] {
+                  EXPECT_FALSE(Cnd(cnd::kIsInsideImage, {N(1), N(1)}).truth);
+              }),
+              2);
 }
 
 // ---- Comparing and reading --------------------------------------------------------------------
@@ -188,7 +191,7 @@ TEST_F(ImagesPixels, RgbAtComparesOnlyTheLow24Bits) {
     for (const Case c :
          {Case{0x000000FF, true}, Case{0xFF0000FF, true}, Case{0x010000FF, true},
           Case{0x000000FE, false}, Case{0x010100FF, false}, Case{0xFFFFFFFF, false}}) {
-        EXPECT_EQ(Cnd(cnd::kRgbAt, {N(7), N(8), C(c.colour)}).truth, c.match)
+        EXPECT_EQ(Cnd(cnd::kRgbAtEquals, {N(7), N(8), C(c.colour)}).truth, c.match)
             << std::hex << c.colour;
     }
 }
@@ -208,7 +211,7 @@ TEST_F(ImagesPixels, ChannelsOfAPixel) {
 
 // Reads outside the image give what the host gives there: 0.
 TEST_F(ImagesPixels, ReadsOutsideTheImageGiveZero) {
-    Act(act::kClear, {C(kWhite)});
+    Act(act::kClearWithColor, {C(kWhite)});
     for (auto [x, y] : Points{
              {-1, 0}, {0, -1}, {160, 0}, {0, 80}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}}) {
         EXPECT_EQ(Exp(exp::kRGBAt, Ints({x, y})), 0) << x << "," << y;
@@ -242,21 +245,21 @@ TEST_F(ImagesPixels, SetPixelAndClearAskForARedrawOnlyWhenTheEditingImageIsShown
     Act(act::kSetPixel, {N(1), N(1), C(kRed)});
     EXPECT_TRUE(Redraw());
     ClearRedraw();
-    Act(act::kClear, {C(kBlue)});
+    Act(act::kClearWithColor, {C(kBlue)});
     EXPECT_TRUE(Redraw());
     EXPECT_EQ(Exp(exp::kRGBAt, Ints({80, 40})), int32_t(kBlue));
     AddImage(8, 8);
     Act(act::kSetEditingImage, {N(1)});
     ClearRedraw();
     Act(act::kSetPixel, {N(1), N(1), C(kRed)});
-    Act(act::kClear, {C(kGreen)});
+    Act(act::kClearWithColor, {C(kGreen)});
     EXPECT_FALSE(Redraw());
     EXPECT_EQ(Exp(exp::kRGBAt, Ints({1, 1})), int32_t(kGreen));
 }
 
 TEST_F(ImagesPixels, TheTopByteOfAColourIsNoPartOfIt) {
     Act(act::kSetPixel, {N(0), N(0), C(0xFF123456)});
-    Act(act::kClear, {C(0x7F00FF00)});
+    Act(act::kClearWithColor, {C(0x7F00FF00)});
     EXPECT_EQ(Exp(exp::kRGBAt, Ints({5, 5})), int32_t(kGreen));
     Act(act::kSetPixel, {N(0), N(0), C(0xFF123456)});
     EXPECT_EQ(Exp(exp::kRGBAt, Ints({0, 0})), 0x123456);
@@ -277,7 +280,7 @@ TEST_F(ImagesPixels, SetPixelFarOutsideChangesNothing) {
 TEST_F(ImagesPixels, ClipRectLimitsDrawingAndBelongsToTheImage) {
     Act(act::kSetClipRect, {N(10), N(5), N(14), N(7)});
     EXPECT_FALSE(Redraw()) << "setting it does not redraw";
-    Act(act::kClear, {C(kRed)});
+    Act(act::kClearWithColor, {C(kRed)});
     Act(act::kSetPixel, {N(0), N(0), C(kRed)});    // outside: nothing
     Act(act::kSetPixel, {N(13), N(6), C(kBlue)});  // inside
     Points expected;
@@ -290,26 +293,26 @@ TEST_F(ImagesPixels, ClipRectLimitsDrawingAndBelongsToTheImage) {
     // Image 1 has no rectangle of its own.
     AddImage(6, 6);
     Act(act::kSetEditingImage, {N(1)});
-    Act(act::kClear, {C(kWhite)});
+    Act(act::kClearWithColor, {C(kWhite)});
     EXPECT_EQ(Painted(1).size(), 36u);
 
     // Back on image 0, its rectangle is still there until cleared.
     Act(act::kSetEditingImage, {N(0)});
-    Act(act::kClear, {C(kGreen)});
+    Act(act::kClearWithColor, {C(kGreen)});
     EXPECT_EQ(Image(0)->GetPixel(0, 0), kBlack);
     Act(act::kClearClipRect);
-    Act(act::kClear, {C(kGreen)});
+    Act(act::kClearWithColor, {C(kGreen)});
     EXPECT_EQ(Image(0)->GetPixel(0, 0), kGreen);
     EXPECT_EQ(Image(0)->GetPixel(159, 79), kGreen);
 }
 
 TEST_F(ImagesPixels, ClipRectCornersAreNotSorted) {
     Act(act::kSetClipRect, {N(20), N(20), N(10), N(10)});
-    Act(act::kClear, {C(kRed)});
+    Act(act::kClearWithColor, {C(kRed)});
     Act(act::kSetPixel, {N(15), N(15), C(kRed)});
     EXPECT_TRUE(Painted().empty()) << "swapped corners clip everything away";
     Act(act::kSetClipRect, {N(INT32_MIN), N(INT32_MIN), N(INT32_MAX), N(INT32_MAX)});
-    Act(act::kClear, {C(kRed)});
+    Act(act::kClearWithColor, {C(kRed)});
     EXPECT_EQ(Painted().size(), size_t(160 * 80));
 }
 
@@ -329,7 +332,7 @@ TEST_F(ImagesPixels, RoutinesOnAnUnusableEditingImageDoNothing) {
     };
     const std::vector<Case> actions = {
         {act::kSetPixel, {N(1), N(1), C(kRed)}},
-        {act::kClear, {C(kRed)}},
+        {act::kClearWithColor, {C(kRed)}},
         {act::kSetClipRect, {N(0), N(0), N(1), N(1)}},
         {act::kClearClipRect, {}},
         {act::kCreateAlpha, {N(1)}},
@@ -342,7 +345,10 @@ TEST_F(ImagesPixels, RoutinesOnAnUnusableEditingImageDoNothing) {
     for (const Case& c : actions) {
         EXPECT_EQ(ParameterReads([&] { Act(c.action, c.params); }), 0) << "action " << c.action;
     }
-    EXPECT_EQ(ParameterReads([&] { EXPECT_FALSE(Cnd(cnd::kRgbAt, {N(0), N(0), C(0)}).truth); }), 0);
+    EXPECT_EQ(ParameterReads([&] {
+                  EXPECT_FALSE(Cnd(cnd::kRgbAtEquals, {N(0), N(0), C(0)}).truth);
+              }),
+              0);
     EXPECT_EQ(ParameterReads([&] { Cnd(cnd::kRedAt, {N(0), N(0), Is(0)}); }), 0);
     EXPECT_FALSE(Cnd(cnd::kHasAlpha).truth);
     EXPECT_EQ(Exp(exp::kRGBAt, Ints({0, 0})), 0);

@@ -1,12 +1,12 @@
 // What the image tests share: one Kanvo object in a frame of the run-time
-// plug-in, its routines called by number as event lines call them, and the
-// numbers of the routines the tests use.
+// plug-in, its routines called by number as event lines call them.
 #pragma once
 
 #include <climits>
 #include <vector>
 
 #include "host_test_support.h"
+#include "vocabulary_numbers.h"
 
 namespace images_test {
 
@@ -15,27 +15,7 @@ using host::Expr;
 using host::ObjectId;
 using host::Param;
 
-// ---- Vocabulary numbers ---------------------------------------------------------------
-namespace cnd {
-constexpr int32_t kHasAlpha = 0, kRgbAt = 6, kSelectImage = 7, kCurrentImage = 9,
-                  kEditingImage = 10, kRedAt = 11, kGreenAt = 12, kBlueAt = 13, kInsideImage = 16;
-}
-namespace act {
-constexpr int32_t kSetCurrentImage = 1, kSetPixel = 2, kClear = 3, kCreateAlpha = 4, kSetAlpha = 5,
-                  kClearAlpha = 6, kAlphaRectangle = 7, kDeleteImage = 11, kInsertImage = 12,
-                  kAddImage = 17, kDeleteAll = 18, kSetTransparentColor = 24, kAlphaLine = 25,
-                  kForceRedraw = 27, kCopyImage = 28, kSetEditingImage = 29,
-                  kUseAbsoluteCoords = 42, kSwapImages = 91, kSetClipRect = 96, kClearClipRect = 97,
-                  kSkipRedraw = 104, kSetDisplayEditingImage = 109, kSetSelectNewImages = 110,
-                  kSetTransparentDisplay = 111, kCopyFromKanvo = 121, kRemoveAlpha = 127;
-}
-namespace exp {
-constexpr int32_t kImageCount = 0, kEditImage = 1, kCurrentImage = 2, kRGBAt = 3, kWidth = 4,
-                  kHeight = 5, kLastImage = 6, kCurrentWidth = 8, kCurrentHeight = 9, kRedAt = 10,
-                  kGreenAt = 11, kBlueAt = 12, kAlphaAt = 13, kImgRGBAt = 14, kImgWidth = 15,
-                  kImgHeight = 16, kTranspColor = 27, kImgRedAt = 46, kImgGreenAt = 47,
-                  kImgBlueAt = 48, kImgAlphaAt = 49;
-}
+using namespace vocabulary_numbers;
 
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0x0000FF, kGreen = 0x00FF00,
                    kBlue = 0xFF0000, kGrey = 0x808080, kMagenta = 0xFF00FF;
@@ -46,15 +26,6 @@ inline const std::vector<int32_t>& HostileInts() {
                                                 -1,        32767,         32768,    65535,
                                                 100000,    INT32_MAX - 1, INT32_MAX};
     return values;
-}
-
-// Whether the host library's line rasteriser has arrived: it draws a
-// one-pixel line on an 8-bit image.
-inline bool LibraryDrawsLines() {
-    HostImage probe;
-    probe.Create(4, 1, HostImage::GetPrototype(8));
-    probe.Line(0, 0, 3, 0, 1, 0x010101);
-    return probe.GetPixelValue(1, 0) == 1;
 }
 
 // -v without overflow: INT32_MIN stays itself.

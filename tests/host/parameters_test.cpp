@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "host_test_support.h"
+#include "vocabulary_numbers.h"
 
 namespace {
 
 using namespace host_test;
+using namespace vocabulary_numbers;
 using host::Expr;
 using host::ObjectId;
 using host::Param;
@@ -52,9 +54,9 @@ protected:
 
 TEST_F(Parameters, NestedExpressionWithoutParametersLeavesTheOuterOnNextParameter) {
     // ImgRGBAt(ImageCount(), 5, 6): the inner expression has no parameters.
-    const Expr nested = Expr::ObjectExpression(canvas, 0, {});
+    const Expr nested = Expr::ObjectExpression(canvas, exp::kImageCount, {});
     frame->SetTracing(true);
-    frame->CallExpression(canvas, 14, {nested, Expr::Int(5), Expr::Int(6)});
+    frame->CallExpression(canvas, exp::kImgRGBAt, {nested, Expr::Int(5), Expr::Int(6)});
     const std::vector<ServiceCall> calls = ProtocolTrace();
     ASSERT_EQ(calls.size(), 5u);
     const int32_t outer = calls[0].b;
@@ -72,15 +74,15 @@ TEST_F(Parameters, NestedExpressionWithoutParametersLeavesTheOuterOnNextParamete
     EXPECT_EQ(calls[4].b, outer);
     EXPECT_EQ(calls[4].result, 6);
     // X was the inner expression's value.
-    EXPECT_EQ(calls[1].result, frame->CallExpression(canvas, 0).AsInt());
+    EXPECT_EQ(calls[1].result, frame->CallExpression(canvas, exp::kImageCount).AsInt());
     EXPECT_EQ(frame->ProtocolFaults(), 0);
 }
 
 TEST_F(Parameters, NestedExpressionWithParametersRestoresTheOuterReader) {
     // ImgRGBAt(ImgWidth(7), 5, 6): the inner one starts its own first read.
-    const Expr nested = Expr::ObjectExpression(canvas, 15, {Expr::Int(7)});
+    const Expr nested = Expr::ObjectExpression(canvas, exp::kImgWidth, {Expr::Int(7)});
     frame->SetTracing(true);
-    frame->CallExpression(canvas, 14, {nested, Expr::Int(5), Expr::Int(6)});
+    frame->CallExpression(canvas, exp::kImgRGBAt, {nested, Expr::Int(5), Expr::Int(6)});
     const std::vector<ServiceCall> calls = ProtocolTrace();
     ASSERT_EQ(calls.size(), 6u);
     const int32_t outer = calls[0].b, inner = calls[2].b;
@@ -106,15 +108,15 @@ TEST_F(Parameters, EmptyStringResultsAreStillStrings) {
         EXPECT_TRUE(value.IsString()) << info->text;
         EXPECT_EQ(value.s, "") << info->text;
     }
-    EXPECT_FALSE(frame->CallExpression(canvas, 0).IsString());
+    EXPECT_FALSE(frame->CallExpression(canvas, exp::kImageCount).IsString());
 }
 
 TEST_F(Parameters, StringMarkOfAnInnerExpressionDoesNotLeakOut) {
     // HEX2RGB(FillData$(0)): the string result feeds a string parameter of an
     // integer expression.
     frame->SetTracing(true);
-    host::OwnedValue value =
-        frame->CallExpression(canvas, 50, {Expr::ObjectExpression(canvas, 40, {Expr::Int(0)})});
+    host::OwnedValue value = frame->CallExpression(
+        canvas, exp::kHEX2RGB, {Expr::ObjectExpression(canvas, exp::kFillData, {Expr::Int(0)})});
     EXPECT_FALSE(value.IsString());
     const std::vector<ServiceCall> calls = ProtocolTrace();
     ASSERT_GE(calls.size(), 2u);
@@ -242,10 +244,10 @@ int32_t KANVO_STDCALL MarkThenRead(void* rd, int32_t handle) {
 }
 
 TEST_F(Parameters, InnerCallsLeaveTheOuterStringMark) {
-    host::OwnedValue value =
-        frame->CallExpressionRoutine(canvas, MarkThenRead, {Expr::ObjectExpression(canvas, 0, {})});
+    host::OwnedValue value = frame->CallExpressionRoutine(
+        canvas, MarkThenRead, {Expr::ObjectExpression(canvas, exp::kImageCount, {})});
     ASSERT_TRUE(value.IsString());
-    EXPECT_EQ(value.s, std::to_string(frame->CallExpression(canvas, 0).AsInt()));
+    EXPECT_EQ(value.s, std::to_string(frame->CallExpression(canvas, exp::kImageCount).AsInt()));
 }
 
 }  // namespace
