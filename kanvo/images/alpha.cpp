@@ -76,12 +76,14 @@ KANVO_ACTION(ActCreateAlpha) {
     }
     BorrowedAlpha plane(image);
     if (!plane) return 0;
-    // Each pixel is decided alone, so rows in turn give the same plane as any
-    // other order, and read memory in its own order.
+    // The plane's ordinary set operation, as every other alpha action uses:
+    // it keeps to the image's clipping rectangle. Each pixel is decided
+    // alone, so rows in turn give the same plane as any other order, and read
+    // memory in its own order.
     const int32_t width = image->GetWidth(), height = image->GetHeight();
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            if (image->GetPixelValue(x, y) != transparent) plane->SetPixelFast(x, y, 255);
+            if (image->GetPixelValue(x, y) != transparent) plane->SetPixel(x, y, 255);
         }
     }
     return 0;

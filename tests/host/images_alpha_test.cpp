@@ -54,6 +54,17 @@ TEST_F(ImagesAlpha, AlphaWithoutAPlaneComesFromTheTransparentColour) {
 
 // ---- Creating the plane ------------------------------------------------------------------------
 
+// Like every alpha action, keeping the transparency writes the plane only
+// inside the image's clipping rectangle.
+TEST_F(ImagesAlpha, CreateWithKeepStaysInsideTheClippingRectangle) {
+    Act(act::kSetClipRect, {N(0), N(0), N(5), N(10)});
+    Act(act::kCreateAlpha, {N(1)});
+    EXPECT_EQ(PlaneWith(255), Block(2, 3, 5, 8)) << "columns 5 and 6 of the square lie outside";
+    Act(act::kClearClipRect);
+    Act(act::kCreateAlpha, {N(1)});
+    EXPECT_EQ(PlaneWith(255), Block(2, 3, 7, 8));
+}
+
 TEST_F(ImagesAlpha, CreateWithKeepMakesEveryOtherColourOpaque) {
     Act(act::kCreateAlpha, {N(1)});
     EXPECT_TRUE(Cnd(cnd::kHasAlpha).truth);
@@ -161,6 +172,18 @@ TEST_F(ImagesAlpha, RemoveKeepsColoursAndTheTransparentColour) {
     EXPECT_EQ(Exp(exp::kRGBAt, Ints({0, 0})), int32_t(kBlack));
     EXPECT_EQ(Exp(exp::kWidth), 20);
     EXPECT_EQ(AlphaAt(3, 4), 0) << "back to the transparent colour's rule";
+}
+
+// Only the plane goes: the image is not made anew, so its clipping rectangle
+// stays and still limits drawing.
+TEST_F(ImagesAlpha, RemoveKeepsTheClippingRectangle) {
+    Act(act::kSetClipRect, {N(0), N(0), N(5), N(10)});
+    Act(act::kCreateAlpha, {N(0)});
+    Act(act::kRemoveAlpha);
+    ASSERT_FALSE(Cnd(cnd::kHasAlpha).truth);
+    Act(act::kClearWithColor, {C(kRed)});
+    EXPECT_EQ(Exp(exp::kRGBAt, Ints({4, 9})), int32_t(kRed));
+    EXPECT_EQ(Exp(exp::kRGBAt, Ints({5, 0})), int32_t(kBlack)) << "outside the rectangle";
 }
 
 TEST_F(ImagesAlpha, ImgAlphaAtReadsAnyImageOfTheList) {
