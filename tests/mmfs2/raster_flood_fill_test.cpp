@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <random>
+#include <thread>
 
+#include "raster/flood_region.h"
 #include "raster_reference.h"
 #include "shape_test_support.h"
 
@@ -204,6 +206,98 @@ TEST(FloodFill, SeededRandomFillsMatchTheBreadthFirstFill) {
             EXPECT_EQ(touched.y2, expected[3]) << round;
         }
     }
+}
+
+// A maze of 1-pixel corridors (the case the byte tests serve) and wide
+// noisy regions (the case of the block scans), with and without a clip: the
+// same pixels and rectangle as the breadth-first fill. The fills run one
+// after another, so each works in the memory the last one left.
+TEST(FloodFill, MazesAndWideRegionsMatchTheBreadthFirstFill) {
+    std::mt19937 random(43);
+    for (int round = 0; round < 24; ++round) {
+        const int32_t w = 60 + int32_t(random() % 200), h = 40 + int32_t(random() % 120);
+        auto fast = Paper(w, h), slow = Paper(w, h);
+        const bool maze = round % 2 == 0;
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                uint32_t c = 0;
+                if (maze) {
+                    // Corridors on odd rows and columns, walls opened at random.
+                    const bool open = (x % 2 == 1 && y % 2 == 1) ||
+                                      ((x % 2 == 1 || y % 2 == 1) && random() % 3 != 0);
+                    c = open ? 0xE6E6E6 : 0;
+                } else {
+                    c = 0x404040 + (random() % 40) * 0x010101u + (random() % 9 == 0 ? 0x80 : 0);
+                }
+                fast->SetPixel(x, y, c);
+                slow->SetPixel(x, y, c);
+            }
+        }
+        if (round % 3 == 2) {
+            const int32_t c[4] = {int32_t(random() % 30), int32_t(random() % 20),
+                                  w - int32_t(random() % 30), h - int32_t(random() % 20)};
+            fast->SetClipRect(c[0], c[1], c[2], c[3]);
+            slow->SetClipRect(c[0], c[1], c[2], c[3]);
+        }
+        const ImageRect clip = fast->GetClipRect();
+        const int32_t x = clip.left + 1 + int32_t(random() % uint32_t(clip.right - clip.left - 2));
+        const int32_t y = clip.top + 1 + int32_t(random() % uint32_t(clip.bottom - clip.top - 2));
+        const int32_t tolerance = maze ? 20 : 30;
+        const bool antiAliasing = round % 4 == 1;
+        Touched touched;
+        int32_t expected[4] = {-99, -99, -99, -99};
+        ASSERT_EQ(reference::FloodFill(*slow, x, y, expected, 0x336699, antiAliasing, tolerance),
+                  Fill(*fast, x, y, 0x336699, tolerance, touched, antiAliasing));
+        ASSERT_EQ(mmfs2_test::BufferBytes(*fast), mmfs2_test::BufferBytes(*slow)) << round;
+        EXPECT_EQ(touched.x1, expected[0]) << round;
+        EXPECT_EQ(touched.y1, expected[1]) << round;
+        EXPECT_EQ(touched.x2, expected[2]) << round;
+        EXPECT_EQ(touched.y2, expected[3]) << round;
+    }
+}
+
+// The working memory stays for the next fill, but only up to its bound: a
+// fill of a huge image gives it back.
+TEST(FloodFill, KeepsItsWorkingMemoryWithinABound) {
+    using mmfs2::raster::FloodRegion;
+    auto frame = Paper(1920, 1080);
+    Touched touched;
+    ASSERT_TRUE(Fill(*frame, 5, 5, kFill, 0, touched));
+    const size_t kept = FloodRegion::KeptBytes();
+    EXPECT_GE(kept, size_t(1920) * 1080);
+    EXPECT_LE(kept, size_t(10) << 20);
+    auto huge = Paper(4000, 3000);
+    ASSERT_TRUE(Fill(*huge, 0, 0, kFill, 0, touched));
+    EXPECT_EQ(touched.x2, 4000);
+    EXPECT_EQ(touched.y2, 3000);
+    EXPECT_LE(FloodRegion::KeptBytes(), size_t(10) << 20);
+}
+
+// Fills on two threads at once, each on its own image: each works in memory
+// of its own (one takes the kept buffers, the other makes new ones).
+TEST(FloodFill, FillsOnTwoThreadsAtOnceEachFillTheirOwnImage) {
+    auto a = Paper(300, 200), b = Paper(300, 200);
+    for (int32_t x = 0; x < 300; x += 7) {
+        a->Line(x, 0, x, 199, 1, kInk);
+        b->Line(0, x % 200, 299, x % 200, 1, kInk);
+    }
+    auto expectedA = Paper(300, 200), expectedB = Paper(300, 200);
+    a->CopyTo(*expectedA);
+    b->CopyTo(*expectedB);
+    int32_t rect[4];
+    reference::FloodFill(*expectedA, 1, 1, rect, kFill, false, 0);
+    reference::FloodFill(*expectedB, 1, 1, rect, kFill, true, 0);
+    std::thread other([&] {
+        for (int i = 0; i < 20; ++i) {
+            b->FloodFill(1, 1, nullptr, nullptr, nullptr, nullptr, i % 2 ? kFill : kPaper, true, 0);
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        a->FloodFill(1, 1, nullptr, nullptr, nullptr, nullptr, i % 2 ? kFill : kPaper, false, 0);
+    }
+    other.join();
+    EXPECT_EQ(mmfs2_test::BufferBytes(*a), mmfs2_test::BufferBytes(*expectedA));
+    EXPECT_EQ(mmfs2_test::BufferBytes(*b), mmfs2_test::BufferBytes(*expectedB));
 }
 
 }  // namespace

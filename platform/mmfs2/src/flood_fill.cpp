@@ -1,14 +1,39 @@
 // FloodFill: the region from raster/flood_region.h painted with one colour,
 // then, with anti-aliasing, its border shifted towards the fill colour
 // (paint/colour_shift.h).
+#include <cstring>
+
 #include "image_state.h"
 #include "mmfs2/mmfs2.h"
 #include "paint/colour_shift.h"
+#include "paint/row_fill.h"
 #include "paint/solid_painter.h"
 #include "raster/flood_region.h"
 #include "storage.h"
 
 using namespace mmfs2;
+
+namespace {
+
+// Each run is painted as it is found, inline: most runs of a maze are a
+// pixel long.
+struct PaintRuns24 {
+    const ImageState& image;
+    const SolidRow24 colour;
+    void operator()(int32_t y, int32_t x, int32_t count) {
+        colour.Fill(image.RowUnchecked(y) + x * 3, size_t(count));
+    }
+};
+
+struct PaintRuns8 {
+    const ImageState& image;
+    const uint8_t value;
+    void operator()(int32_t y, int32_t x, int32_t count) {
+        memset(image.RowUnchecked(y) + x, value, size_t(count));
+    }
+};
+
+}  // namespace
 
 bool HostImage::FloodFill(int32_t x, int32_t y, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2,
                           uint32_t colour, bool antiAliasing, int32_t tolerance, int32_t, int32_t,
@@ -17,9 +42,15 @@ bool HostImage::FloodFill(int32_t x, int32_t y, int32_t* x1, int32_t* y1, int32_
     if (!image.HasPixels()) return false;
     const raster::ClipBox clip = ClipOf(image);
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return false;
-    SolidPainter painter(image, colour, colour);
     raster::FloodRegion region(image, clip, tolerance);
-    const bool complete = region.Find(x, y, painter, antiAliasing);
+    bool complete = false;
+    if (image.Depth() == 8) {
+        PaintRuns8 paint{image, uint8_t(colour)};
+        complete = region.Find(x, y, paint, antiAliasing);
+    } else {
+        PaintRuns24 paint{image, SolidRow24(colour)};
+        complete = region.Find(x, y, paint, antiAliasing);
+    }
     ImageRect bounds = region.Bounds();
     if (antiAliasing && complete) {
         const uint32_t seed = region.SeedColour();

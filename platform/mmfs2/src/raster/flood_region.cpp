@@ -1,17 +1,114 @@
-// FloodRegion: matching, the per-row states and the scanline search.
+// FloodRegion: the working memory kept between fills, matching the rows.
 #include "raster/flood_region.h"
 
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "storage.h"
 
 namespace mmfs2::raster {
 
+// What one fill works in: the state plane, the flags of its computed rows,
+// the stack of pending runs and, for an anti-aliased fill, the runs found.
+// One set is kept between fills (a fill that runs meanwhile on another thread
+// makes its own), each part only up to a bound: a 1920 x 1080 fill keeps
+// about 2 MB, a fill of a huge image gives its memory back at once.
+struct FloodRegion::Buffers {
+    std::unique_ptr<uint8_t[]> plane;
+    size_t planeBytes = 0;
+    std::unique_ptr<uint8_t[]> matched;
+    size_t matchedBytes = 0;
+    std::unique_ptr<Run[]> pending;
+    size_t pendingCapacity = 0;
+    std::vector<Run> found;
+
+    size_t Bytes() const {
+        return planeBytes + matchedBytes + pendingCapacity * sizeof(Run) +
+               found.capacity() * sizeof(Run);
+    }
+    void Trim() {
+        if (planeBytes > kKeptPlaneBytes) plane.reset(), planeBytes = 0;
+        if (matchedBytes > kKeptPlaneBytes / 256) matched.reset(), matchedBytes = 0;
+        if (pendingCapacity * sizeof(Run) > kKeptRunBytes) pending.reset(), pendingCapacity = 0;
+        found.clear();
+        if (found.capacity() * sizeof(Run) > kKeptRunBytes) std::vector<Run>().swap(found);
+    }
+
+    static constexpr size_t kKeptPlaneBytes = size_t(8) << 20;  // 2560 x 1440 and some
+    static constexpr size_t kKeptRunBytes = size_t(1) << 20;
+};
+
+namespace {
+
+std::mutex keptMutex;
+FloodRegion::Buffers* kept = nullptr;  // owned; null while a fill uses it
+
+}  // namespace
+
 FloodRegion::FloodRegion(const ImageState& image, const ClipBox& clip, int32_t tolerance)
-    : image_(image), clip_(clip) {
+    : image_(image),
+      clip_(clip),
+      width_(clip.right > clip.left ? clip.right - clip.left : 0),
+      height_(clip.bottom > clip.top ? clip.bottom - clip.top : 0) {
     tolerance_ = tolerance < 0 ? 0 : tolerance > 255 ? 255 : tolerance;
-    rows_.resize(size_t(clip.bottom > clip.top ? clip.bottom - clip.top : 0));
+    {
+        std::lock_guard<std::mutex> lock(keptMutex);
+        buffers_ = kept;
+        kept = nullptr;
+    }
+    if (!buffers_) buffers_ = new (std::nothrow) Buffers;
+    if (!buffers_) return;
+    // Rows of the clip and a border cell at each end; the scans read up to
+    // 16 bytes past a row's last cell, which the next row or the padding holds.
+    stride_ = (size_t(width_) + 2 + kStateRowPadding + 15) & ~size_t(15);
+    const size_t rows = size_t(height_) + 2;
+    const size_t planeBytes = stride_ * rows;
+    if (buffers_->planeBytes < planeBytes) {
+        buffers_->plane.reset(new (std::nothrow) uint8_t[planeBytes]);
+        buffers_->planeBytes = buffers_->plane ? planeBytes : 0;
+    }
+    if (buffers_->matchedBytes < rows) {
+        buffers_->matched.reset(new (std::nothrow) uint8_t[rows]);
+        buffers_->matchedBytes = buffers_->matched ? rows : 0;
+    }
+    if (!buffers_->plane || !buffers_->matched) {
+        delete buffers_;
+        buffers_ = nullptr;
+        return;
+    }
+    plane_ = buffers_->plane.get();
+    matched_ = buffers_->matched.get();
+    pending_ = buffers_->pending.get();
+    pendingCapacity_ = buffers_->pendingCapacity;
+    memset(matched_, 0, rows);
+    // The border rows: computed, and matching nowhere.
+    memset(plane_, kOther, stride_);
+    memset(plane_ + (rows - 1) * stride_, kOther, stride_);
+    matched_[0] = matched_[rows - 1] = 1;
+}
+
+FloodRegion::~FloodRegion() {
+    if (!buffers_) return;
+    buffers_->Trim();
+    std::lock_guard<std::mutex> lock(keptMutex);
+    if (!kept) {
+        kept = buffers_;
+        return;
+    }
+    delete buffers_;
+}
+
+size_t FloodRegion::KeptBytes() {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    return kept ? kept->Bytes() : 0;
+}
+
+ImageRect FloodRegion::Bounds() const {
+    return ImageRect{clip_.left + minColumn_ - 1, clip_.top + minRow_ - 1, clip_.left + maxColumn_,
+                     clip_.top + maxRow_};
 }
 
 uint32_t FloodRegion::Distance(uint32_t colour) const {
@@ -24,131 +121,45 @@ uint32_t FloodRegion::Distance(uint32_t colour) const {
     return widest;
 }
 
-uint8_t* FloodRegion::StateRow(int32_t y) {
-    std::unique_ptr<uint8_t[]>& slot = rows_[size_t(y - clip_.top)];
-    if (slot) return slot.get();
-    const int32_t width = clip_.right - clip_.left;
-    slot.reset(new (std::nothrow) uint8_t[size_t(width) + kStateRowPadding]);
-    uint8_t* row = slot.get();
-    if (!row) {
-        outOfMemory_ = true;
-        return nullptr;
-    }
-    memset(row + width, kOther, kStateRowPadding);
+void FloodRegion::MatchRow(int32_t row, uint8_t* states) {
+    const int32_t y = clip_.top + row - 1;
+    states[0] = kOther;
+    states[width_ + 1] = kOther;
     if (image_.Depth() == 8) {
-        MatchRow8(image_.RowUnchecked(y) + clip_.left, size_t(width), match_, row);
+        MatchRow8(image_.RowUnchecked(y) + clip_.left, size_t(width_), match_, states + 1);
     } else {
-        MatchRow24(image_.RowUnchecked(y) + clip_.left * 3, size_t(width), match_, row);
+        MatchRow24(image_.RowUnchecked(y) + clip_.left * 3, size_t(width_), match_, states + 1);
     }
-    return row;
+    matched_[row] = 1;
 }
 
-void FloodRegion::GrowPending() {
+bool FloodRegion::GrowPending() {
     const size_t capacity = pendingCapacity_ ? 2 * pendingCapacity_ : 1024;
-    std::unique_ptr<Run[]> grown(new Run[capacity]);  // bad_alloc: caught in Find
-    for (size_t i = 0; i < pendingCount_; ++i) grown[i] = pending_[i];
-    pending_ = std::move(grown);
+    Run* grown = new (std::nothrow) Run[capacity];
+    if (!grown) return false;
+    if (pendingCount_) memcpy(grown, pending_, pendingCount_ * sizeof(Run));
+    buffers_->pending.reset(grown);
+    buffers_->pendingCapacity = capacity;
+    pending_ = grown;
     pendingCapacity_ = capacity;
+    return true;
 }
 
-inline void FloodRegion::Take(const Run& run, uint8_t* row, SpanBatch& batch) {
-    // Most runs of a maze are a pixel or two long: stores, not a call.
-    uint8_t* state = row + (run.left - clip_.left);
-    const size_t n = size_t(run.right - run.left + 1);
-    if (n <= 4) {
-        state[0] = kRegion;
-        state[n / 2] = kRegion;
-        state[n - 1] = kRegion;
-        if (n == 4) state[1] = kRegion;
-    } else {
-        memset(state, kRegion, n);
-    }
-    if (run.left < bounds_.left) bounds_.left = run.left;
-    if (run.right + 1 > bounds_.right) bounds_.right = run.right + 1;
-    if (run.y < bounds_.top) bounds_.top = run.y;
-    if (run.y + 1 > bounds_.bottom) bounds_.bottom = run.y + 1;
-    batch.Add(run.y, run.left, run.right + 1, Ink::Fill);
-    if (pendingCount_ == pendingCapacity_) GrowPending();
-    pending_[pendingCount_++] = run;
-    if (keepRuns_) found_.push_back(run);
-}
-
-inline bool FloodRegion::Scan(const Run& from, int32_t down, int32_t left, int32_t right,
-                              SpanBatch& batch) {
-    const int32_t y = from.y + down;
-    if (y < clip_.top || y >= clip_.bottom || left > right) return true;
-    uint8_t* row = CachedStateRow(y);
-    if (!row) return false;
-    const size_t width = size_t(clip_.right - clip_.left);
-    if (left == right) {
-        // Most runs of a maze are one pixel wide, and so is the range beside
-        // them: one byte decides, without setting up a block scan.
-        const size_t x = size_t(left - clip_.left);
-        if (row[x] != kMatch) return true;
-        const size_t a = RunStart(row, x, kMatch);
-        const size_t b = FindOtherState(row, x + 1, width, kMatch);
-        Take(Run{y, clip_.left + int32_t(a), clip_.left + int32_t(b) - 1, down, from.left,
-                 from.right},
-             row, batch);
-        return true;
-    }
-    const size_t end = size_t(right - clip_.left) + 1;
-    // Each matching pixel beside the run starts a run of its own, which may
-    // reach beyond the run's ends.
-    for (size_t x = FindState(row, size_t(left - clip_.left), end, kMatch); x < end;
-         x = FindState(row, x, end, kMatch)) {
-        const size_t a = RunStart(row, x, kMatch);
-        const size_t b = FindOtherState(row, x, width, kMatch);
-        Take(Run{y, clip_.left + int32_t(a), clip_.left + int32_t(b) - 1, down, from.left,
-                 from.right},
-             row, batch);
-        x = b;
+bool FloodRegion::KeepRun(const Run& run) {
+    try {
+        buffers_->found.push_back(run);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
     return true;
 }
 
-bool FloodRegion::Find(int32_t seedX, int32_t seedY, SpanSink& sink, bool keepRuns) {
-    keepRuns_ = keepRuns;
-    seed_ = image_.ValueAt(seedX, seedY);
-    const uint8_t tolerance = uint8_t(tolerance_);
-    if (image_.Depth() == 8) {
-        match_ = SeedMatch{0, 0, uint8_t(seed_), tolerance};
-    } else {
-        match_ = SeedMatch{uint8_t(seed_ >> 16), uint8_t(seed_ >> 8), uint8_t(seed_), tolerance};
-    }
-    bounds_ = ImageRect{seedX, seedY, seedX + 1, seedY + 1};
-    SpanBatch batch(sink);
-    try {
-        uint8_t* row = StateRow(seedY);
-        if (!row) return false;
-        const size_t width = size_t(clip_.right - clip_.left), seed = size_t(seedX - clip_.left);
-        const int32_t left = clip_.left + int32_t(RunStart(row, seed, kMatch));
-        const int32_t right = clip_.left + int32_t(FindOtherState(row, seed, width, kMatch)) - 1;
-        // The seed's run has no parent: both rows beside it are scanned whole.
-        Take(Run{seedY, left, right, 0, 0, -1}, row, batch);
-        while (pendingCount_ > 0) {
-            const Run run = pending_[--pendingCount_];
-            if (run.down == 0) {
-                if (!Scan(run, -1, run.left, run.right, batch)) return false;
-                if (!Scan(run, 1, run.left, run.right, batch)) return false;
-                continue;
-            }
-            // Onwards: the whole run. Back towards the parent: only where the
-            // run reaches past it.
-            if (!Scan(run, run.down, run.left, run.right, batch)) return false;
-            if (run.left < run.parentLeft &&
-                !Scan(run, -run.down, run.left, run.parentLeft - 1, batch)) {
-                return false;
-            }
-            if (run.right > run.parentRight &&
-                !Scan(run, -run.down, run.parentRight + 1, run.right, batch)) {
-                return false;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return !outOfMemory_;
+const FloodRegion::Run* FloodRegion::FoundRuns() const {
+    return buffers_ ? buffers_->found.data() : nullptr;
+}
+
+size_t FloodRegion::FoundCount() const {
+    return buffers_ ? buffers_->found.size() : 0;
 }
 
 }  // namespace mmfs2::raster
