@@ -160,19 +160,4 @@ bool CapsuleRows::Run(int32_t& x0, int32_t& x1) const {
     return true;
 }
 
-void CapsuleRows::AdvanceTo(int32_t y) {
-    if (y <= row_) return;
-    row_ = y;
-    if (!hasBand_) return;
-    const int64_t j = int64_t(y) - firstRow_;
-    if (!acrossByRow_) {
-        acrossLo_.AdvanceTo(j);
-        acrossHi_.AdvanceTo(j);
-    }
-    if (!alongByRow_) {
-        alongLo_.AdvanceTo(j);
-        alongHi_.AdvanceTo(j);
-    }
-}
-
 }  // namespace mmfs2::raster

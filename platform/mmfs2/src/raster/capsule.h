@@ -12,6 +12,7 @@
 // the three pieces. The band's four sides step from row to row (RowLine).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "raster/coverage.h"
@@ -30,10 +31,55 @@ public:
     int32_t FirstRow() const { return firstRow_; }
     int32_t EndRow() const { return endRow_; }
 
+    // The current row.
+    int32_t Row() const { return row_; }
+    // The run [x0, x1) of the current row (FirstRow at first) inside the
+    // clip's columns, false when there is none; then moves to the next row.
+    // The rows between the end discs step inline, in 32 bits where the
+    // numbers allow.
+    bool Step(int32_t& x0, int32_t& x1) {
+        if (narrowRows_ > 0 || EnterNarrow()) {
+            int32_t lo = narrowLo_.value, hi = narrowHi_.value;
+            narrowLo_.Advance();
+            narrowHi_.Advance();
+            ++row_;
+            if (--narrowRows_ == 0) LeaveNarrow();
+            if (lo < clip_.left) lo = clip_.left;
+            if (hi > clip_.right - 1) hi = clip_.right - 1;
+            if (lo > hi) return false;
+            x0 = lo;
+            x1 = hi + 1;
+            return true;
+        }
+        if (hasBand_ && !acrossByRow_ && Middle(row_)) {
+            int64_t lo = acrossLo_.Value(), hi = acrossHi_.Value();
+            acrossLo_.Advance();
+            acrossHi_.Advance();
+            if (!Middle(++row_)) CatchUpAlong();
+            if (lo < clip_.left) lo = clip_.left;
+            if (hi > int64_t(clip_.right) - 1) hi = int64_t(clip_.right) - 1;
+            if (lo > hi) return false;
+            x0 = int32_t(lo);
+            x1 = int32_t(hi + 1);
+            return true;
+        }
+        const bool any = Run(x0, x1);
+        Advance();
+        return any;
+    }
+
+    // From the current row to the last: run(y, x0, x1) for each row with a
+    // run [x0, x1) inside the clip's columns, as Step would give them.
+    template <class RunFn>
+    void ForEachRun(RunFn run);
+
+private:
     // The run of the current row (FirstRow at first) inside the clip's
     // columns, [x0, x1); false when the capsule leaves this row's visible
     // part empty.
     bool Run(int32_t& x0, int32_t& x1) const;
+    // Step and ForEachRun go on from where the other left off; Run and
+    // Advance are theirs alone, the narrow stepping being theirs.
     void Advance() {
         ++row_;
         if (!hasBand_) return;
@@ -49,11 +95,41 @@ public:
             alongHi_.AdvanceTo(j);
         }
     }
-    // Moves to row y >= the current row in constant time.
-    void AdvanceTo(int32_t y);
 
-private:
     bool DiscRun(int64_t cx, int64_t cy, int64_t& lo, int64_t& hi) const;
+    // The rows between the end discs in 32 bits: the two sides along the
+    // segment as RowLine::Narrow, for narrowRows_ rows from the current one,
+    // while the RowLines wait; they are brought to the row at the end.
+    bool EnterNarrow() {
+        if (row_ < narrowRetry_ || !hasBand_ || acrossByRow_ || !Middle(row_)) return false;
+        const int64_t rows =
+            std::min({acrossLo_.NarrowRows(narrowLo_), acrossHi_.NarrowRows(narrowHi_),
+                      int64_t(std::min<int64_t>(disc2First_, endRow_)) - row_});
+        if (rows < kNarrowRows) {
+            narrowRetry_ = row_ + kNarrowRows;
+            return false;
+        }
+        narrowRows_ = int32_t(rows);
+        return true;
+    }
+    void LeaveNarrow() {
+        const int64_t j = int64_t(row_) - firstRow_;
+        acrossLo_.AdvanceTo(j);
+        acrossHi_.AdvanceTo(j);
+        if (!Middle(row_)) CatchUpAlong();
+    }
+    // Fewer rows than this step the wide way: bringing the RowLines back
+    // costs a division.
+    static constexpr int64_t kNarrowRows = 16;
+
+    // Brings the sides square to the segment to the current row.
+    void CatchUpAlong() {
+        if (!alongByRow_) {
+            const int64_t j = int64_t(row_) - firstRow_;
+            alongLo_.AdvanceTo(j);
+            alongHi_.AdvanceTo(j);
+        }
+    }
     // A row between the end discs' rows, where the band's run is the strip's
     // across the segment: the boundary of the band square to the segment at
     // an end lies within that end's disc rows (it is 2r long, centred on the
@@ -74,9 +150,48 @@ private:
     bool hasBand_ = false;
     RowLine acrossLo_, acrossHi_, alongLo_, alongHi_;
     bool acrossByRow_ = false, alongByRow_ = false;
+    RowLine::Narrow narrowLo_{}, narrowHi_{};
+    int32_t narrowRows_ = 0;
+    int64_t narrowRetry_ = INT64_MIN;  // no narrow stepping before this row
     int64_t ex_ = 0, ey_ = 0;
     uint64_t reach_ = 0;         // floor(r |e|), the bound on |cross|
     Uint128 alongLength_{0, 0};  // 2 |e|^2
 };
+
+template <class RunFn>
+void CapsuleRows::ForEachRun(RunFn run) {
+    while (row_ < endRow_) {
+        if (narrowRows_ > 0 || EnterNarrow()) {
+            const int32_t left = clip_.left, last = clip_.right - 1;
+            for (; narrowRows_ > 0; --narrowRows_, ++row_) {
+                int32_t lo = narrowLo_.value, hi = narrowHi_.value;
+                if (lo < left) lo = left;
+                if (hi > last) hi = last;
+                if (lo <= hi) run(row_, lo, hi + 1);
+                narrowLo_.Advance();
+                narrowHi_.Advance();
+            }
+            LeaveNarrow();
+            continue;
+        }
+        if (hasBand_ && !acrossByRow_ && Middle(row_)) {
+            const int32_t stop = int32_t(disc2First_ < endRow_ ? disc2First_ : endRow_);
+            const int64_t left = clip_.left, last = int64_t(clip_.right) - 1;
+            for (; row_ < stop; ++row_) {
+                int64_t lo = acrossLo_.Value(), hi = acrossHi_.Value();
+                if (lo < left) lo = left;
+                if (hi > last) hi = last;
+                if (lo <= hi) run(row_, int32_t(lo), int32_t(hi + 1));
+                acrossLo_.Advance();
+                acrossHi_.Advance();
+            }
+            CatchUpAlong();
+            continue;
+        }
+        int32_t x0 = 0, x1 = 0;
+        if (Run(x0, x1)) run(row_, x0, x1);
+        Advance();
+    }
+}
 
 }  // namespace mmfs2::raster

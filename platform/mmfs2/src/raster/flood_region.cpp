@@ -2,49 +2,18 @@
 #include "raster/flood_region.h"
 
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <new>
-#include <vector>
 
 #include "storage.h"
 
 namespace mmfs2::raster {
 
-// What one fill works in: the state plane, the flags of its computed rows,
-// the stack of pending runs and, for an anti-aliased fill, the runs found.
-// One set is kept between fills (a fill that runs meanwhile on another thread
-// makes its own), each part only up to a bound: a 1920 x 1080 fill keeps
-// about 2 MB, a fill of a huge image gives its memory back at once.
-struct FloodRegion::Buffers {
-    std::unique_ptr<uint8_t[]> plane;
-    size_t planeBytes = 0;
-    std::unique_ptr<uint8_t[]> matched;
-    size_t matchedBytes = 0;
-    std::unique_ptr<Run[]> pending;
-    size_t pendingCapacity = 0;
-    std::vector<Run> found;
-
-    size_t Bytes() const {
-        return planeBytes + matchedBytes + pendingCapacity * sizeof(Run) +
-               found.capacity() * sizeof(Run);
-    }
-    void Trim() {
-        if (planeBytes > kKeptPlaneBytes) plane.reset(), planeBytes = 0;
-        if (matchedBytes > kKeptPlaneBytes / 256) matched.reset(), matchedBytes = 0;
-        if (pendingCapacity * sizeof(Run) > kKeptRunBytes) pending.reset(), pendingCapacity = 0;
-        found.clear();
-        if (found.capacity() * sizeof(Run) > kKeptRunBytes) std::vector<Run>().swap(found);
-    }
-
-    static constexpr size_t kKeptPlaneBytes = size_t(8) << 20;  // 2560 x 1440 and some
-    static constexpr size_t kKeptRunBytes = size_t(1) << 20;
-};
-
 namespace {
 
-std::mutex keptMutex;
-FloodRegion::Buffers* kept = nullptr;  // owned; null while a fill uses it
+// The state plane and its row flags (a 1920 x 1080 fill takes about 2 MB),
+// the stack of pending runs, and the runs an anti-aliased fill keeps.
+WorkSlot planeSlot(size_t(8) << 20);
+WorkSlot runSlot(size_t(1) << 20);
+WorkSlot foundSlot(size_t(1) << 20);
 
 }  // namespace
 
@@ -52,58 +21,32 @@ FloodRegion::FloodRegion(const ImageState& image, const ClipBox& clip, int32_t t
     : image_(image),
       clip_(clip),
       width_(clip.right > clip.left ? clip.right - clip.left : 0),
-      height_(clip.bottom > clip.top ? clip.bottom - clip.top : 0) {
+      height_(clip.bottom > clip.top ? clip.bottom - clip.top : 0),
+      planeMemory_(planeSlot),
+      runMemory_(runSlot),
+      foundMemory_(foundSlot) {
     tolerance_ = tolerance < 0 ? 0 : tolerance > 255 ? 255 : tolerance;
-    {
-        std::lock_guard<std::mutex> lock(keptMutex);
-        buffers_ = kept;
-        kept = nullptr;
-    }
-    if (!buffers_) buffers_ = new (std::nothrow) Buffers;
-    if (!buffers_) return;
     // Rows of the clip and a border cell at each end; the scans read up to
     // 16 bytes past a row's last cell, which the next row or the padding holds.
     stride_ = (size_t(width_) + 2 + kStateRowPadding + 15) & ~size_t(15);
     const size_t rows = size_t(height_) + 2;
-    const size_t planeBytes = stride_ * rows;
-    if (buffers_->planeBytes < planeBytes) {
-        buffers_->plane.reset(new (std::nothrow) uint8_t[planeBytes]);
-        buffers_->planeBytes = buffers_->plane ? planeBytes : 0;
-    }
-    if (buffers_->matchedBytes < rows) {
-        buffers_->matched.reset(new (std::nothrow) uint8_t[rows]);
-        buffers_->matchedBytes = buffers_->matched ? rows : 0;
-    }
-    if (!buffers_->plane || !buffers_->matched) {
-        delete buffers_;
-        buffers_ = nullptr;
-        return;
-    }
-    plane_ = buffers_->plane.get();
-    matched_ = buffers_->matched.get();
-    pending_ = buffers_->pending.get();
-    pendingCapacity_ = buffers_->pendingCapacity;
+    uint8_t* block = planeMemory_.Get(stride_ * rows + rows);
+    if (!block) return;
+    plane_ = block;
+    matched_ = block + stride_ * rows;
     memset(matched_, 0, rows);
     // The border rows: computed, and matching nowhere.
     memset(plane_, kOther, stride_);
     memset(plane_ + (rows - 1) * stride_, kOther, stride_);
     matched_[0] = matched_[rows - 1] = 1;
-}
-
-FloodRegion::~FloodRegion() {
-    if (!buffers_) return;
-    buffers_->Trim();
-    std::lock_guard<std::mutex> lock(keptMutex);
-    if (!kept) {
-        kept = buffers_;
-        return;
-    }
-    delete buffers_;
+    pending_ = reinterpret_cast<Run*>(runMemory_.Get(0));
+    pendingCapacity_ = runMemory_.Bytes() / sizeof(Run);
+    found_ = reinterpret_cast<Run*>(foundMemory_.Get(0));
+    foundCapacity_ = foundMemory_.Bytes() / sizeof(Run);
 }
 
 size_t FloodRegion::KeptBytes() {
-    std::lock_guard<std::mutex> lock(keptMutex);
-    return kept ? kept->Bytes() : 0;
+    return planeSlot.HeldBytes() + runSlot.HeldBytes() + foundSlot.HeldBytes();
 }
 
 ImageRect FloodRegion::Bounds() const {
@@ -134,32 +77,21 @@ void FloodRegion::MatchRow(int32_t row, uint8_t* states) {
 }
 
 bool FloodRegion::GrowPending() {
-    const size_t capacity = pendingCapacity_ ? 2 * pendingCapacity_ : 1024;
-    Run* grown = new (std::nothrow) Run[capacity];
+    const size_t wanted = (pendingCapacity_ ? 2 * pendingCapacity_ : 1024) * sizeof(Run);
+    uint8_t* grown = runMemory_.Grow(wanted, pendingCount_ * sizeof(Run));
     if (!grown) return false;
-    if (pendingCount_) memcpy(grown, pending_, pendingCount_ * sizeof(Run));
-    buffers_->pending.reset(grown);
-    buffers_->pendingCapacity = capacity;
-    pending_ = grown;
-    pendingCapacity_ = capacity;
+    pending_ = reinterpret_cast<Run*>(grown);
+    pendingCapacity_ = runMemory_.Bytes() / sizeof(Run);
     return true;
 }
 
-bool FloodRegion::KeepRun(const Run& run) {
-    try {
-        buffers_->found.push_back(run);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+bool FloodRegion::GrowFound() {
+    const size_t wanted = (foundCapacity_ ? 2 * foundCapacity_ : 1024) * sizeof(Run);
+    uint8_t* grown = foundMemory_.Grow(wanted, foundCount_ * sizeof(Run));
+    if (!grown) return false;
+    found_ = reinterpret_cast<Run*>(grown);
+    foundCapacity_ = foundMemory_.Bytes() / sizeof(Run);
     return true;
-}
-
-const FloodRegion::Run* FloodRegion::FoundRuns() const {
-    return buffers_ ? buffers_->found.data() : nullptr;
-}
-
-size_t FloodRegion::FoundCount() const {
-    return buffers_ ? buffers_->found.size() : 0;
 }
 
 }  // namespace mmfs2::raster

@@ -30,6 +30,7 @@
 #include "mmfs2/mmfs2.h"
 #include "raster/coverage.h"
 #include "raster/flood_scan.h"
+#include "raster/work_memory.h"
 
 namespace mmfs2::raster {
 
@@ -37,7 +38,6 @@ class FloodRegion {
 public:
     // `tolerance` is clamped to 0..255.
     FloodRegion(const ImageState& image, const ClipBox& clip, int32_t tolerance);
-    ~FloodRegion();
     FloodRegion(const FloodRegion&) = delete;
     FloodRegion& operator=(const FloodRegion&) = delete;
 
@@ -62,7 +62,6 @@ public:
 
     // The working memory kept between fills, in bytes (for the tests).
     static size_t KeptBytes();
-    struct Buffers;  // flood_region.cpp
 
 private:
     enum State : uint8_t { kOther = 0, kMatch = 1, kRegion = 2, kBorder = 3 };
@@ -81,9 +80,7 @@ private:
     }
     void MatchRow(int32_t row, uint8_t* states);
     bool GrowPending();
-    bool KeepRun(const Run& run);
-    const Run* FoundRuns() const;
-    size_t FoundCount() const;
+    bool GrowFound();
 
     template <class Paint>
     [[gnu::always_inline]] inline bool Take(const Run& run, uint8_t* states, Paint& paint);
@@ -100,14 +97,17 @@ private:
     uint32_t seed_ = 0;
     SeedMatch match_{};
     bool keepRuns_ = false;
-    Buffers* buffers_ = nullptr;  // null when memory ran out
-    uint8_t* plane_ = nullptr;
+    WorkMemory planeMemory_, runMemory_, foundMemory_;
+    uint8_t* plane_ = nullptr;    // null when memory ran out
     uint8_t* matched_ = nullptr;  // per plane row: its states are computed
     size_t stride_ = 0;
     // The runs still to look beside: a plain stack, pushed once for every
     // run of the region.
     Run* pending_ = nullptr;
     size_t pendingCount_ = 0, pendingCapacity_ = 0;
+    // The runs found, for ForEachBorderPixel.
+    Run* found_ = nullptr;
+    size_t foundCount_ = 0, foundCapacity_ = 0;
     int32_t minColumn_ = 0, maxColumn_ = 0, minRow_ = 0, maxRow_ = 0;
 };
 
@@ -130,7 +130,10 @@ inline bool FloodRegion::Take(const Run& run, uint8_t* states, Paint& paint) {
     paint(clip_.top + run.row - 1, clip_.left + run.left - 1, int32_t(n));
     if (pendingCount_ == pendingCapacity_ && !GrowPending()) return false;
     pending_[pendingCount_++] = run;
-    return !keepRuns_ || KeepRun(run);
+    if (!keepRuns_) return true;
+    if (foundCount_ == foundCapacity_ && !GrowFound()) return false;
+    found_[foundCount_++] = run;
+    return true;
 }
 
 template <class Paint>
@@ -183,7 +186,7 @@ bool FloodRegion::Find(int32_t seedX, int32_t seedY, Paint& paint, bool keepRuns
     const int32_t seedRow = seedY - clip_.top + 1, seedColumn = seedX - clip_.left + 1;
     minColumn_ = maxColumn_ = seedColumn;
     minRow_ = maxRow_ = seedRow;
-    if (!buffers_) return false;
+    if (!plane_) return false;
     uint8_t* states = Row(seedRow);
     int32_t left = seedColumn, right = seedColumn;
     while (states[left - 1] == kMatch) --left;
@@ -222,9 +225,8 @@ void FloodRegion::ForEachBorderPixel(Visit visit) {
         state = kBorder;
         visit(clip_.left + column - 1, clip_.top + row - 1);
     };
-    const Run* runs = FoundRuns();
-    for (size_t i = 0, count = FoundCount(); i < count; ++i) {
-        const Run& run = runs[i];
+    for (size_t i = 0; i < foundCount_; ++i) {
+        const Run& run = found_[i];
         consider(run.left - 1, run.row);
         consider(run.right + 1, run.row);
         for (int32_t x = run.left; x <= run.right; ++x) {

@@ -82,10 +82,8 @@ void LineCoverage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t thickn
     const int64_t offset = thickness & 1;
     CapsuleRows capsule(2 * int64_t(x1) + offset, 2 * int64_t(y1) + offset,
                         2 * int64_t(x2) + offset, 2 * int64_t(y2) + offset, thickness, clip);
-    for (int32_t y = capsule.FirstRow(); y < capsule.EndRow(); ++y, capsule.Advance()) {
-        int32_t x0 = 0, xEnd = 0;
-        if (capsule.Run(x0, xEnd)) batch.Add(y, x0, xEnd, Ink::Outline);
-    }
+    capsule.ForEachRun(
+        [&batch](int32_t y, int32_t x0, int32_t x1) { batch.Add(y, x0, x1, Ink::Outline); });
 }
 
 }  // namespace mmfs2::raster

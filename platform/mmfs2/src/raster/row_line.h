@@ -45,6 +45,36 @@ public:
     // Moves to row j >= the current one in constant time.
     void AdvanceTo(int64_t j);
 
+    // The same stepping in 32 bits, for rows while the value stays inside
+    // the window: value, remainder and divisor as 32-bit numbers.
+    struct Narrow {
+        int32_t value;
+        uint32_t remainder;
+        int32_t stepQuotient;
+        uint32_t stepRemainder, divisor;
+        void Advance() {
+            value += stepQuotient;
+            remainder += stepRemainder;
+            if (remainder >= divisor) {
+                remainder -= divisor;
+                ++value;
+            }
+        }
+    };
+    // The narrow form of the current row and how many rows from it on (it
+    // included) stay inside the window; 0 when the value is outside it or
+    // the numbers need more than 32 bits (C of 2^31 or more, a window
+    // beyond +-2^30).
+    int64_t NarrowRows(Narrow& narrow) const {
+        if (row_ < firstInside_ || row_ >= endInside_) return 0;
+        if (c_ >= (int64_t(1) << 31) || lo_ < -(int64_t(1) << 30) || hi_ > (int64_t(1) << 30))
+            return 0;
+        if (stepQuotient_ < -(int64_t(1) << 30) || stepQuotient_ > (int64_t(1) << 30)) return 0;
+        narrow = Narrow{int32_t(value_), uint32_t(remainder_), int32_t(stepQuotient_),
+                        uint32_t(stepRemainder_), uint32_t(c_)};
+        return endInside_ - row_;
+    }
+
     // The first j whose value lies inside [lo, hi] and the first after them
     // (a half-open range, possibly empty), when j runs from 0 on. Values rise
     // (B > 0), fall (B < 0) or stay (B = 0).
