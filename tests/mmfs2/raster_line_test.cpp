@@ -137,6 +137,20 @@ TEST(LineShape, SeededRandomLinesMatchThePixelRule) {
     }
 }
 
+// Long thick lines, whose middle rows (between the end discs) step in 32
+// bits, entering and leaving the image and the clip on every side.
+TEST(LineShape, LongThickLinesMatchThePixelRule) {
+    std::mt19937 random(18);
+    auto coordinate = [&] { return int32_t(random() % 320) - 60; };
+    for (int round = 0; round < 150; ++round) {
+        const int32_t clip[4] = {coordinate(), coordinate(), coordinate() + 100,
+                                 coordinate() + 100};
+        ExpectLineMatchesReference(coordinate(), coordinate(), coordinate(), coordinate(),
+                                   2 + int32_t(random() % 14), 200, 150,
+                                   random() % 3 ? nullptr : clip);
+    }
+}
+
 // Ends anywhere in 32 bits, thicknesses up to 2^31 - 1: the rows are still
 // exact, and the line still passes where it should.
 TEST(LineShape, FarEndsAndHugeThicknessesMatchThePixelRule) {

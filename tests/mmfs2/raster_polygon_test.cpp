@@ -181,6 +181,65 @@ TEST(PolygonShape, SeededRandomPolygonsMatchThePixelRule) {
     }
 }
 
+// Larger polygons with long edges (their capsules' middle rows step in 32
+// bits), and polygons of more edges than the runs of a row take (their band
+// goes through the mask), outlined and not.
+TEST(PolygonShape, LongEdgesAndManyEdgesMatchThePixelRule) {
+    std::mt19937 random(35);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<int32_t> points;
+        const bool many = round % 2 == 1;
+        const int32_t n = many ? 257 + int32_t(random() % 300) : 3 + int32_t(random() % 12);
+        for (int32_t i = 0; i < n; ++i) {
+            points.push_back(int32_t(random() % 160) - 20);
+            points.push_back(int32_t(random() % 120) - 15);
+        }
+        const int32_t clip[4] = {int32_t(random() % 60), int32_t(random() % 40),
+                                 60 + int32_t(random() % 80), 40 + int32_t(random() % 60)};
+        ExpectPolygonMatchesReference(points, int32_t(random() % 14), random() % 2 == 0, 120, 90,
+                                      random() % 3 ? nullptr : clip);
+    }
+}
+
+// The band mask is built a tile of rows at a time (4 M pixels), and edges
+// reach from one tile into the next: an image taller than a tile, a polygon
+// whose edges are cut into many pieces along their own lines (the same
+// polygon, drawn through the mask) against the polygon itself (drawn through
+// the runs).
+TEST(PolygonShape, TheBandMaskAgreesWithTheRunsAcrossTiles) {
+    const int32_t kSide = 2500;  // the mask 2400 wide: 1747 rows a tile
+    // A quadrilateral whose edge vectors are multiples of small steps, so
+    // every piece ends on integer corners.
+    const int32_t corners[4][2] = {{30, 20}, {2430, 320}, {2230, 2020}, {130, 1720}};
+    std::vector<int32_t> simple, pieces;
+    for (int i = 0; i < 4; ++i) {
+        const int32_t* a = corners[i];
+        const int32_t* b = corners[(i + 1) % 4];
+        simple.insert(simple.end(), {a[0], a[1]});
+        const int32_t steps = 100;  // every difference above is a multiple of 100
+        for (int32_t k = 0; k < steps; ++k) {
+            pieces.push_back(a[0] + (b[0] - a[0]) * k / steps);
+            pieces.push_back(a[1] + (b[1] - a[1]) * k / steps);
+        }
+    }
+    for (int32_t t : {1, 7, 40}) {
+        auto runs = Paper(kSide, kSide), mask = Paper(kSide, kSide);
+        runs->Polygon(simple.data(), 4, kFill, t, kOutline, true);
+        mask->Polygon(pieces.data(), int32_t(pieces.size() / 2), kFill, t, kOutline, true);
+        int64_t differing = 0, outlined = 0;
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                differing += runs->GetPixel(x, y) != mask->GetPixel(x, y);
+                outlined += runs->GetPixel(x, y) == kOutline;
+            }
+        }
+        EXPECT_EQ(differing, 0) << t;
+        // The band runs all round, about t pixels deep.
+        EXPECT_NEAR(double(outlined), 8200.0 * t, 8200.0 * t * 0.1) << t;
+        EXPECT_EQ(runs->GetPixel(1000, 1000), kFill);
+    }
+}
+
 TEST(PolygonShape, FarVerticesAndHugeThicknessesMatchThePixelRule) {
     std::mt19937 random(34);
     auto anywhere = [&] { return int32_t(random()); };
