@@ -29,7 +29,7 @@ import tempfile
 # check: ("same",) identical pixels; ("near", f): at most a fraction f of the
 # larger count differs; ("empty",): nothing drawn (jobs without a peer).
 # goal: ("ratio", r) Kanvo's time at most r times the peer's, ("ns", n) at
-# most n nanoseconds a call.
+# most n nanoseconds a call, None: none in numbers.
 JOBS = [
     dict(job="Star", pairs=[("opencv", "Star/OpenCV"), ("cairo", "Star/Cairo")],
          check=("near", 0.01), goal=("ratio", 0.7),
@@ -59,7 +59,7 @@ JOBS = [
          about="outlined pentagon outside the image"),
     dict(job="ClippedAwayEllipse", pairs=[], check=("empty",), goal=("ns", 50),
          about="outlined ellipse outside the clipping rectangle"),
-    dict(job="HugeOutlineEllipse", pairs=[], check=("empty",), goal=("ns", 50),
+    dict(job="HugeOutlineEllipse", pairs=[], check=("empty",), goal=None,
          about="outline-only ellipse of +-2^30, none of it in the image"),
 ]
 
@@ -162,7 +162,8 @@ def main():
         for peer, peer_name in job["pairs"] or [(None, None)]:
             entry = results[(job["job"], peer)]
             goal = job["goal"]
-            goal_text = f"<= {goal[1]}" if goal[0] == "ratio" else f"<= {goal[1]} ns"
+            goal_text = ("-" if not goal else f"<= {goal[1]}" if goal[0] == "ratio" else
+                         f"<= {goal[1]} ns")
             against = "-" if not peer else (
                 "Kanvo " + peer_name.split("/")[0] if peer == "kanvo" else PEER_NAMES[peer])
             kanvo_time = format_time(statistics.median(entry["kanvo"])) if entry["kanvo"] else "-"

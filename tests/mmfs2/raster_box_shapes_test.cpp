@@ -176,6 +176,24 @@ TEST(BoxShapes, SeededRandomCasesMatchThePixelRule) {
     }
 }
 
+// Boxes a few times the image's size around it: the image lies wholly inside
+// the ellipse's interior, or the band crosses it near a corner, where the
+// test of the visible part's corners decides whether rows are looked at.
+TEST(BoxShapes, BoxesAroundTheImageMatchThePixelRule) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 600; ++round) {
+        const int32_t reach = 20 + int32_t(random() % 60);
+        auto around = [&](int32_t size) { return size / 2 + int32_t(random() % 9) - 4; };
+        const int32_t cx = around(40), cy = around(30);
+        const int32_t rx = reach + int32_t(random() % 30), ry = reach + int32_t(random() % 30);
+        const BoxCase c{cy - ry,          cx - rx, cy + ry, cx + rx, 1 + int32_t(random() % 30),
+                        random() % 2 == 0};
+        const int32_t clip[4] = {int32_t(random() % 20), int32_t(random() % 15),
+                                 20 + int32_t(random() % 30), 15 + int32_t(random() % 20)};
+        ExpectBoxesMatchReference(c, 40, 30, random() % 3 == 0, clip);
+    }
+}
+
 // Boxes whose corners lie anywhere in 32 bits: the exact arithmetic of the
 // rows must hold where the box is 2^32 wide.
 TEST(BoxShapes, HugeBoxesMatchThePixelRule) {

@@ -22,6 +22,7 @@ namespace mmfs2 {
 class SolidRow24 {
 public:
     explicit SolidRow24(uint32_t colour);
+    SolidRow24() = default;  // no colour yet: assign one before use
     const uint8_t* Repeated() const { return repeated_; }
 
     void Fill(uint8_t* pixels, size_t count) const {

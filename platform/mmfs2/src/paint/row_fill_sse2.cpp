@@ -8,6 +8,8 @@
 // overlapping stores of 16 up to its end.
 #include <emmintrin.h>
 
+#include <cstring>
+
 #include "paint/row_fill.h"
 
 namespace mmfs2 {
@@ -28,8 +30,12 @@ bool HasAvx2() {
 }
 
 SolidRow24::SolidRow24(uint32_t colour) {
-    const uint8_t bgr[3] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)};
-    for (size_t i = 0; i < sizeof repeated_; ++i) repeated_[i] = bgr[i % 3];
+    // Four pixels, twelve bytes, then copies of them: a few stores, not a
+    // loop over every byte (shapes that draw little build two of these).
+    const uint8_t b = uint8_t(colour >> 16), g = uint8_t(colour >> 8), r = uint8_t(colour);
+    const uint8_t four[16] = {b, g, r, b, g, r, b, g, r, b, g, r, b, g, r, b};
+    static_assert(sizeof repeated_ % 12 == 4);  // the last copy ends at the end
+    for (size_t at = 0; at + 16 <= sizeof repeated_; at += 12) memcpy(repeated_ + at, four, 16);
 }
 
 void SolidRow24::FillLong(uint8_t* pixels, size_t bytes) const {

@@ -102,6 +102,16 @@ public:
         });
     }
 
+    // Whether pixel (x, y)'s centre lies inside the ellipse: the test Span
+    // applies to a whole row, for one pixel.
+    bool Contains(int64_t x, int64_t y) const {
+        if (x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return false;
+        const uint64_t dy2 = Magnitude(2 * (y - box_.top) + 1 - int64_t(height_));
+        const uint64_t dx2 = Magnitude(2 * (x - box_.left) + 1 - int64_t(width_));
+        const uint64_t room = heightSquared_ - dy2 * dy2;
+        return Compare(MulU64(dx2 * dx2, heightSquared_), MulU64(widthSquared_, room)) <= 0;
+    }
+
 private:
     bool SettleSmall(uint64_t limit, int64_t& a, int64_t& b) const {
         // k keeps the parity of W - 1 (dx2 = 2i + 1 - W does) and steps by 2:
@@ -219,23 +229,44 @@ void EllipseCoverage(const BoxShape& shape, const ClipBox& clip, SpanSink& sink)
     if (box.Empty() || clip.Empty() || !VisibleRows(box, clip, first, end)) return;
     const bool outline = shape.thickness > 0;
     if (!outline && !shape.fill) return;
-    const Box64 inner = outline ? Inset(box, shape.thickness) : box;
     const EllipseRows outer(box);
-    const EllipseRows innerRows(inner.Empty() ? box : inner);
-    const int64_t t = outline ? shape.thickness : 0;
     RowEmitter emitter(clip, sink, outline, shape.fill);
+    if (!outline) {
+        for (int32_t y = first; y < end; ++y) {
+            int64_t a = 0, b = 0;
+            if (outer.Span(y, a, b)) emitter.Row(y, a, b, a, b);
+        }
+        return;
+    }
+    const Box64 inner = Inset(box, shape.thickness);
+    const EllipseRows innerRows(inner.Empty() ? box : inner);
+    // The rows t above and below, each walked by an ellipse of its own so
+    // that every one steps from its last row.
+    const EllipseRows above(box), below(box);
+    const int64_t t = shape.thickness;
+    auto interior = [&](int64_t x, int64_t y) {
+        return !inner.Empty() && innerRows.Contains(x, y) && outer.Contains(x - t, y) &&
+               outer.Contains(x + t, y) && above.Contains(x, y - t) && below.Contains(x, y + t);
+    };
+    // The interior is convex (the inner ellipse and four moved copies of the
+    // shape, intersected): when the visible part's corners are all interior,
+    // so is all of it, and the outline has nothing in view.
+    const int64_t left = std::max<int64_t>(box.left, clip.left);
+    const int64_t right = std::min<int64_t>(box.right, clip.right) - 1;
+    if (interior(left, first) && interior(right, first) && interior(left, end - 1) &&
+        interior(right, end - 1)) {
+        if (!shape.fill) return;
+        for (int32_t y = first; y < end; ++y) emitter.Row(y, left, right + 1, left, right + 1);
+        return;
+    }
     for (int32_t y = first; y < end; ++y) {
         int64_t a = 0, b = 0, c = 0, d = 0;
         if (!outer.Span(y, a, b)) continue;
-        if (!outline) {
-            emitter.Row(y, a, b, a, b);  // no outline: the interior is the shape
-            continue;
-        }
         if (!inner.Empty() && y >= inner.top && y < inner.bottom && innerRows.Span(y, c, d)) {
             // Rows y - t and y + t lie in the box: the inset box is inside it.
             int64_t above0 = 0, above1 = 0, below0 = 0, below1 = 0;
             const bool columns =
-                outer.Span(y - t, above0, above1) && outer.Span(y + t, below0, below1);
+                above.Span(y - t, above0, above1) && below.Span(y + t, below0, below1);
             c = std::max({c, a + t, columns ? above0 : d, columns ? below0 : d});
             d = std::min({d, b - t, columns ? above1 : c, columns ? below1 : c});
         }

@@ -1,4 +1,6 @@
 // Lines: the 1-pixel line of Bresenham and the thick line as a capsule.
+#include <algorithm>
+
 #include "raster/capsule.h"
 #include "raster/coverage.h"
 #include "raster/row_line.h"
@@ -72,6 +74,15 @@ void ThinLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const ClipBox& cli
 void LineCoverage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t thickness,
                   const ClipBox& clip, SpanSink& sink) {
     if (clip.Empty()) return;
+    // Every pixel of the line lies within t/2 + 1 of the box of its end
+    // pixels: a line outside the clip by more costs no set-up.
+    const int64_t reach = thickness < 2 ? 0 : int64_t(thickness) / 2 + 1;
+    if (int64_t(std::max(x1, x2)) + reach < clip.left ||
+        int64_t(std::min(x1, x2)) - reach >= clip.right ||
+        int64_t(std::max(y1, y2)) + reach < clip.top ||
+        int64_t(std::min(y1, y2)) - reach >= clip.bottom) {
+        return;
+    }
     SpanBatch batch(sink);
     if (thickness < 2) {
         ThinLine(x1, y1, x2, y2, clip, batch);
