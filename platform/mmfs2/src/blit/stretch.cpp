@@ -1,0 +1,252 @@
+// Stretched blits: the axis tables (stretch_axis.h) say which pixels are
+// drawn and from where; the rows are then sampled (nearest, or resampled in
+// two passes: along each needed source row, then down the columns) and
+// written by the same per-pixel rules as the plain blits.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "blit/blit.h"
+#include "blit/snapshot.h"
+#include "blit/stretch_axis.h"
+
+namespace mmfs2::blit {
+
+namespace {
+
+// One sampled source pixel, ready to be written.
+struct Sample {
+    uint32_t colour;
+    uint8_t alpha;  // the source's alpha value, or 255 without a plane
+    bool present;   // false: left out (the key colour)
+};
+
+// Writes one row of samples onto `count` destination pixels from `d`.
+template <typename InkT>
+void WriteSamples(const Sample* samples, int32_t count, uint8_t* d, int32_t db, uint8_t* da,
+                  bool blend, InkT ink) {
+    for (int32_t i = 0; i < count; ++i, d += db) {
+        const Sample& s = samples[i];
+        if (!s.present) continue;
+        const uint32_t under = LoadColour(d, db);
+        uint32_t result = ink(s.colour, under);
+        if (blend) result = BlendColour(result, under, s.alpha);
+        StoreColour(d, db, result);
+        if (da) da[i] = s.alpha;
+    }
+}
+
+// Two passes of resampling with the weights of the axis maps. The first pass
+// turns a source row into the drawn columns, each channel with 7 bits of
+// fraction (value × 128, at most 32640); the second mixes those rows, 21 bits
+// of fraction in 32-bit sums (at most 32640 × 2^14 < 2^29).
+class Resampler {
+public:
+    // Channels: blue, green, red, then alpha when the source has a plane, then
+    // the weight of the pixels not of the key colour when `keyed`.
+    Resampler(const Surface& source, const AxisMap& columns, bool keyed)
+        : source_(source),
+          columns_(columns),
+          keyed_(keyed),
+          hasAlpha_(source.alpha != nullptr),
+          channels_(3 + (source.alpha ? 1 : 0) + (keyed ? 1 : 0)) {}
+
+    bool Prepare() {
+        try {
+            const size_t row = size_t(columns_.count) * size_t(channels_);
+            for (Cached& c : cache_) c.values.resize(row);
+            sums_.resize(row);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
+    // The samples of one destination row from the rows' taps.
+    void Row(const AxisMap& rows, int32_t k, Sample* out) {
+        std::fill(sums_.begin(), sums_.end(), 0);
+        for (int32_t t = rows.tapStart[size_t(k)]; t < rows.tapStart[size_t(k) + 1]; ++t) {
+            const int32_t weight = rows.tapWeight[size_t(t)];
+            if (weight == 0) continue;
+            const int16_t* values = SourceRow(rows.tapSource[size_t(t)]);
+            for (size_t j = 0; j < sums_.size(); ++j) sums_[j] += int32_t(values[j]) * weight;
+        }
+        const int32_t n = channels_;
+        for (int32_t c = 0; c < columns_.count; ++c) {
+            const int32_t* s = sums_.data() + size_t(c) * size_t(n);
+            Sample& sample = out[c];
+            if (!keyed_) {
+                sample.colour = Round(s[2]) | (Round(s[1]) << 8) | (Round(s[0]) << 16);
+                sample.alpha = uint8_t(hasAlpha_ ? Round(s[3]) : 255);
+                sample.present = true;
+                continue;
+            }
+            // Keyed: the colours are sums over the pixels not of the key colour
+            // only; divided by their share, present where they make half.
+            const int32_t share = s[n - 1];
+            sample.present = Round(share) >= 128;
+            if (!sample.present) continue;
+            sample.colour =
+                Part(s[2], share) | (Part(s[1], share) << 8) | (Part(s[0], share) << 16);
+            sample.alpha = uint8_t(hasAlpha_ ? Part(s[3], share) : 255);
+        }
+    }
+
+private:
+    struct Cached {
+        int32_t sourceRow = -1;
+        uint32_t lastUse = 0;
+        std::vector<int16_t> values;
+    };
+
+    static uint32_t Round(int32_t sum) { return uint32_t(sum + (1 << 20)) >> 21; }
+    // value · 255 / share, rounded; share > 0.
+    static uint32_t Part(int32_t sum, int32_t share) {
+        const uint32_t v = uint32_t((int64_t(sum) * 255 + share / 2) / share);
+        return v > 255 ? 255 : v;
+    }
+
+    const int16_t* SourceRow(int32_t y) {
+        ++clock_;
+        Cached* oldest = &cache_[0];
+        for (Cached& c : cache_) {
+            if (c.sourceRow == y) {
+                c.lastUse = clock_;
+                return c.values.data();
+            }
+            if (c.lastUse < oldest->lastUse) oldest = &c;
+        }
+        oldest->sourceRow = y;
+        oldest->lastUse = clock_;
+        Horizontal(y, oldest->values.data());
+        return oldest->values.data();
+    }
+
+    void Horizontal(int32_t y, int16_t* out) const {
+        const uint8_t* row = source_.Row(y);
+        const uint8_t* alphaRow = hasAlpha_ ? source_.AlphaRow(y) : nullptr;
+        const int32_t b = source_.bytesPerPixel;
+        const int32_t n = channels_;
+        for (int32_t c = 0; c < columns_.count; ++c, out += n) {
+            int32_t sum[5] = {0, 0, 0, 0, 0};
+            for (int32_t t = columns_.tapStart[size_t(c)]; t < columns_.tapStart[size_t(c) + 1];
+                 ++t) {
+                const int32_t x = columns_.tapSource[size_t(t)];
+                const int32_t w = columns_.tapWeight[size_t(t)];
+                const uint8_t* p = row + ptrdiff_t(x) * b;
+                const uint32_t colour = LoadColour(p, b);
+                if (keyed_) {
+                    if (colour == source_.key) continue;
+                    sum[n - 1] += 255 * w;
+                }
+                sum[0] += int32_t((colour >> 16) & 0xFF) * w;
+                sum[1] += int32_t((colour >> 8) & 0xFF) * w;
+                sum[2] += int32_t(colour & 0xFF) * w;
+                if (alphaRow) sum[3] += int32_t(alphaRow[x]) * w;
+            }
+            for (int32_t j = 0; j < n; ++j) out[j] = int16_t((sum[j] + 64) >> 7);
+        }
+    }
+
+    const Surface& source_;
+    const AxisMap& columns_;
+    const bool keyed_, hasAlpha_;
+    const int32_t channels_;
+    Cached cache_[2];
+    std::vector<int32_t> sums_;
+    uint32_t clock_ = 0;
+};
+
+bool StretchRows(const Surface& source, SourceRect from, const Surface& destination, SourceRect to,
+                 const BlitOptions& options, Resampling resampling) {
+    const bool resample = resampling != Resampling::Nearest;
+    AxisMap columns, rows;
+    if (!MapAxis(from.x, from.width, to.x, to.width, source.width, destination.clip.left,
+                 destination.clip.right, resample, columns) ||
+        !MapAxis(from.y, from.height, to.y, to.height, source.height, destination.clip.top,
+                 destination.clip.bottom, resample, rows)) {
+        return false;
+    }
+    if (columns.count == 0 || rows.count == 0) return true;
+
+    const int32_t x = int32_t(to.x + columns.first), y = int32_t(to.y + rows.first);
+    const bool blend = source.alpha && !options.copyAlpha;
+    const bool copyAlpha = options.copyAlpha && destination.alpha;
+    const bool keyed = options.transparent && resampling != Resampling::Opaque;
+    std::vector<Sample> samples;
+    try {
+        samples.resize(size_t(columns.count));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    Resampler resampler(source, columns, keyed);
+    if (resample && !resampler.Prepare()) return false;
+
+    WithInk(options.ink, options.modeParam, [&](auto ink) {
+        const int32_t db = destination.bytesPerPixel;
+        for (int32_t r = 0; r < rows.count; ++r) {
+            if (resample) {
+                resampler.Row(rows, r, samples.data());
+            } else {
+                const int32_t sy = rows.nearest[size_t(r)];
+                const uint8_t* row = source.Row(sy);
+                const uint8_t* alphaRow = source.alpha ? source.AlphaRow(sy) : nullptr;
+                const int32_t sb = source.bytesPerPixel;
+                for (int32_t c = 0; c < columns.count; ++c) {
+                    const int32_t sx = columns.nearest[size_t(c)];
+                    Sample& s = samples[size_t(c)];
+                    s.colour = LoadColour(row + ptrdiff_t(sx) * sb, sb);
+                    const bool isKey = s.colour == source.key;
+                    s.present = !(options.transparent && isKey);
+                    s.alpha = alphaRow ? alphaRow[sx] : isKey ? 0 : 255;
+                }
+            }
+            uint8_t* d = destination.Pixel(x, y + r);
+            uint8_t* da = copyAlpha ? destination.AlphaRow(y + r) + x : nullptr;
+            WriteSamples(samples.data(), columns.count, d, db, da, blend, ink);
+        }
+        return 0;
+    });
+    return true;
+}
+
+bool ReadsWhatItWrites(const Surface& source, const Surface& destination, bool copyAlpha) {
+    const bool writesAlpha = copyAlpha && destination.alpha;
+    for (auto [r0, r1] : {std::pair(source.PixelsBegin(), source.PixelsEnd()),
+                          std::pair(source.AlphaBegin(), source.AlphaEnd())}) {
+        if (Overlap(r0, r1, destination.PixelsBegin(), destination.PixelsEnd())) return true;
+        if (writesAlpha && Overlap(r0, r1, destination.AlphaBegin(), destination.AlphaEnd())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool StretchSurface(const Surface& source, SourceRect from, const Surface& destination,
+                    SourceRect to, const BlitOptions& options, Resampling resampling) {
+    if (!source.valid() || !destination.valid() || from.width <= 0 || from.height <= 0 ||
+        to.width <= 0 || to.height <= 0) {
+        return false;
+    }
+    if (!ReadsWhatItWrites(source, destination, options.copyAlpha)) {
+        return StretchRows(source, from, destination, to, options, resampling);
+    }
+    // The part of the source a stretch can read: the rectangle within the image.
+    const int32_t x0 = int32_t(std::clamp<int64_t>(from.x, 0, source.width));
+    const int32_t x1 = int32_t(std::clamp<int64_t>(int64_t(from.x) + from.width, 0, source.width));
+    const int32_t y0 = int32_t(std::clamp<int64_t>(from.y, 0, source.height));
+    const int32_t y1 =
+        int32_t(std::clamp<int64_t>(int64_t(from.y) + from.height, 0, source.height));
+    if (x1 <= x0 || y1 <= y0) return true;  // nothing of the source is drawn
+    Snapshot copy;
+    if (!copy.Take(source, x0, y0, x1 - x0, y1 - y0, source.alpha)) return false;
+    // The copy stands where it was taken: shift the rectangle with it.
+    SourceRect shifted{int32_t(int64_t(from.x) - x0), int32_t(int64_t(from.y) - y0), from.width,
+                       from.height};
+    return StretchRows(copy.surface(), shifted, destination, to, options, resampling);
+}
+
+}  // namespace mmfs2::blit
