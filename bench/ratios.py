@@ -11,8 +11,11 @@ per-round ratios (never a ratio of medians). After each run the pixels each
 side covered are compared (job_check.h): a pair whose results differ beyond
 the job's tolerance is reported as differing, without a ratio.
 
-    bench/ratios.py --kanvo BIN --opencv BIN --cairo BIN [--rounds N] [--cpu C]
-                    [--jobs REGEX] [--docs FILE]
+    bench/ratios.py --kanvo BIN --blits BIN --opencv BIN --cairo BIN --pixman BIN
+                    [--rounds N] [--cpu C] [--jobs REGEX] [--docs FILE]
+
+--kanvo is the shapes program, --blits the blits program (which also times
+memcpy); a job with side="blits" takes its Kanvo side from the latter.
 
 --docs rewrites the table between the markers of FILE (the speed section of
 docs/host-image-library.md).
@@ -61,9 +64,32 @@ JOBS = [
          about="outlined ellipse outside the clipping rectangle"),
     dict(job="HugeOutlineEllipse", pairs=[], check=("empty",), goal=None,
          about="outline-only ellipse of +-2^30, none of it in the image"),
+    # Blits (blit_jobs.h): the Kanvo side is the blits program.
+    dict(job="BlitCopy", side="blits", pairs=[("memcpy", "Memcpy/memcpy")], check=("same",),
+         goal=("ratio", 1.2), about="opaque copy of 1920 x 1080, beside memcpy of its bytes"),
+    dict(job="BlitKeyed", side="blits", pairs=[("memcpy", "Memcpy/memcpy")],
+         check=("near", 0.5), goal=("ratio", 2.0),
+         about="copy keyed on its transparent colour (40 % of it), beside memcpy"),
+    dict(job="BlitSemi", side="blits", pairs=[("pixman", "BlitSemi/pixman")],
+         check=("near", 0.01), goal=("ratio", 1.0),
+         about="50 % semi-transparency, beside pixman OVER x8r8g8b8 with a 50 % mask"),
+    dict(job="BlitAdd", side="blits", pairs=[("opencv", "BlitAdd/OpenCV")], check=("same",),
+         goal=("ratio", 1.0), about="saturating add, beside OpenCV add"),
+    dict(job="BlitSub", side="blits", pairs=[("opencv", "BlitSub/OpenCV")], check=("same",),
+         goal=("ratio", 1.0), about="saturating sub, beside OpenCV subtract"),
+    dict(job="StretchDown", side="blits", pairs=[("opencv", "StretchDown/OpenCV")],
+         check=("near", 0.01), goal=("ratio", 1.0),
+         about="resampled stretch to 1280 x 720, beside OpenCV resize INTER_LINEAR"),
+    dict(job="StretchUp", side="blits", pairs=[("opencv", "StretchUp/OpenCV")],
+         check=("near", 0.01), goal=("ratio", 1.0),
+         about="resampled stretch to 3840 x 2160, beside OpenCV resize INTER_LINEAR"),
+    dict(job="Shrink16", side="blits", pairs=[("opencv", "Shrink16/OpenCV")],
+         check=("near", 0.01), goal=("ratio", 1.0),
+         about="resampled 16:1 shrink to 120 x 67, beside OpenCV resize INTER_AREA"),
 ]
 
-PEER_NAMES = {"opencv": "OpenCV", "cairo": "Cairo", "kanvo": "Kanvo"}
+PEER_NAMES = {"opencv": "OpenCV", "cairo": "Cairo", "kanvo": "Kanvo", "pixman": "pixman",
+              "memcpy": "memcpy"}
 
 
 def run(program, name, cpu, masks, warmup, min_time, repetitions):
@@ -117,6 +143,8 @@ def main():
     parser.add_argument("--kanvo", required=True)
     parser.add_argument("--opencv", required=True)
     parser.add_argument("--cairo", required=True)
+    parser.add_argument("--blits", required=True)
+    parser.add_argument("--pixman", required=True)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--cpu", type=int, default=os.cpu_count() - 1)
     parser.add_argument("--jobs", default=".")
@@ -125,7 +153,8 @@ def main():
     parser.add_argument("--repetitions", type=int, default=3)
     parser.add_argument("--docs")
     args = parser.parse_args()
-    programs = {"kanvo": args.kanvo, "opencv": args.opencv, "cairo": args.cairo}
+    programs = {"kanvo": args.kanvo, "opencv": args.opencv, "cairo": args.cairo,
+                "blits": args.blits, "pixman": args.pixman, "memcpy": args.blits}
     jobs = [j for j in JOBS if re.search(args.jobs, j["job"])]
 
     # (job, peer) -> {"kanvo": [ns], "peer": [ns], "ratio": [..], "failed": str}
@@ -141,7 +170,8 @@ def main():
                                                {"kanvo": [], "peer": [], "ratio": [], "failed": None})
                     if entry["failed"]:
                         continue
-                    sides = [("kanvo", kanvo_name)] + ([(peer, peer_name)] if peer else [])
+                    sides = [(job.get("side", "kanvo"), kanvo_name)] + (
+                        [(peer, peer_name)] if peer else [])
                     if round_number % 2 == 0:
                         sides.reverse()
                     times = {}

@@ -1,13 +1,15 @@
-// One 64-bit peer library doing the jobs of shape_jobs.h (see CMakeLists.txt):
-// built once with OpenCV, once with Cairo.
+// One 64-bit peer library doing the jobs of shape_jobs.h and blit_jobs.h (see
+// CMakeLists.txt): built once with OpenCV, once with Cairo, once with pixman.
 #include <benchmark/benchmark.h>
 
+#include "blit_peers.h"
 #include "job_check.h"
 #include "peer_benchmarks.h"
 
 int main(int argc, char** argv) {
     job_check::TakeMaskDirArgument(argc, argv);
     peer_benchmarks::Register();
+    blit_peers::Register();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -86,10 +86,12 @@ std::vector<uint8_t> RandomRow(std::mt19937& random, size_t pixels, uint32_t key
 
 TEST(BlitRowKernels, EqualTheReference) {
     std::mt19937 random(901);
-    for (bool avx2 : {false, true}) {
+    for (int set = 0; set < 3; ++set) {
         for (Ink ink : kInks) {
             for (bool keyed : {false, true}) {
-                const RowKernel kernel = avx2 ? Row24Avx2(ink, keyed) : Row24Sse2(ink, keyed);
+                const RowKernel kernel = set == 0   ? Row24Sse2(ink, keyed)
+                                         : set == 1 ? Row24Ssse3(ink, keyed)
+                                                    : Row24Avx2(ink, keyed);
                 if (!kernel) continue;
                 for (int round = 0; round < 300; ++round) {
                     const size_t pixels = random() % 120, offset = random() % 16;
@@ -101,8 +103,8 @@ TEST(BlitRowKernels, EqualTheReference) {
                     kernel(source.data() + offset, fast.data() + offset, pixels, params);
                     Row24Reference(ink, keyed, source.data() + offset, slow.data() + offset, pixels,
                                    params);
-                    ASSERT_EQ(fast, slow) << "ink " << int(ink) << " keyed " << keyed << " avx2 "
-                                          << avx2 << " round " << round;
+                    ASSERT_EQ(fast, slow) << "ink " << int(ink) << " keyed " << keyed << " set "
+                                          << set << " round " << round;
                 }
             }
         }

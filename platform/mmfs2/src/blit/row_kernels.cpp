@@ -24,6 +24,7 @@ RowKernel FastRow24(Ink ink, bool keyed) {
     if (avx2) {
         if (RowKernel kernel = Row24Avx2(ink, keyed)) return kernel;
     }
+    if (RowKernel kernel = Row24Ssse3(ink, keyed)) return kernel;
     return Row24Sse2(ink, keyed);
 }
 

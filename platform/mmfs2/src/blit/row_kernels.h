@@ -6,8 +6,9 @@
 // bytes in whole vectors whatever the pixel boundaries; the keyed loops take
 // 16 pixels (48 bytes, three vectors) a round and find the key pixels by
 // comparing the three bytes of each. SSE2 is the baseline
-// (row_kernels_sse2.cpp); row_kernels_avx2.cpp doubles the width where the
-// processor has AVX2. Each is checked byte for byte against the plain loop
+// (row_kernels_sse2.cpp); where the processor has them, the keyed loops use
+// SSSE3's byte shuffle (row_kernels_ssse3.cpp) and the byte-wise ones AVX2's
+// width (row_kernels_avx2.cpp). Each is checked byte for byte against the plain loop
 // here, Row24Reference.
 #pragma once
 
@@ -33,7 +34,8 @@ RowKernel FastRow24(Ink ink, bool keyed);
 // The loops of one instruction set, for the tests (null: none for the ink,
 // or the processor lacks AVX2).
 RowKernel Row24Sse2(Ink ink, bool keyed);
-RowKernel Row24Avx2(Ink ink, bool keyed);
+RowKernel Row24Ssse3(Ink ink, bool keyed);  // the keyed loops only
+RowKernel Row24Avx2(Ink ink, bool keyed);   // the byte-wise loops only
 
 // The plain per-pixel loop every fast one must match.
 void Row24Reference(Ink ink, bool keyed, const uint8_t* source, uint8_t* destination, size_t count,
