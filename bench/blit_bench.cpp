@@ -50,20 +50,18 @@ void KanvoBlit(benchmark::State& state, Ink ink, bool keyed) {
     options.transparent = keyed;
     options.modeParam = kSemiParam;
     for (auto _ : state) {
-        BlitSurface(SurfaceOf(source.image), {0, 0, kWidth, kHeight},
-                    SurfaceOf(destination.image), 0, 0, options);
+        BlitSurface(SurfaceOf(source.image), {0, 0, kWidth, kHeight}, SurfaceOf(destination.image),
+                    0, 0, options);
         benchmark::ClobberMemory();
     }
-    RecordChanged(state, destination.TopFirst().data(), kWidth, kHeight,
-                  Picture(2, false).data());
+    RecordChanged(state, destination.TopFirst().data(), kWidth, kHeight, Picture(2, false).data());
 }
 
 void KanvoStretch(benchmark::State& state, int32_t width, int32_t height) {
     Image source(Picture(1, false)), destination({}, width, height);
     for (auto _ : state) {
         StretchSurface(SurfaceOf(source.image), {0, 0, kWidth, kHeight},
-                       SurfaceOf(destination.image), {0, 0, width, height}, {},
-                       Resampling::Opaque);
+                       SurfaceOf(destination.image), {0, 0, width, height}, {}, Resampling::Opaque);
         benchmark::ClobberMemory();
     }
     RecordChanged(state, destination.TopFirst().data(), width, height, nullptr);

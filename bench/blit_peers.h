@@ -77,10 +77,10 @@ inline void PixmanOverHalf(benchmark::State& state) {
     };
     std::vector<uint32_t> sourceBits = widen(Picture(1, false));
     std::vector<uint32_t> destinationBits = widen(Picture(2, false));
-    pixman_image_t* source = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight,
-                                                      sourceBits.data(), kWidth * 4);
-    pixman_image_t* destination = pixman_image_create_bits(
-        PIXMAN_x8r8g8b8, kWidth, kHeight, destinationBits.data(), kWidth * 4);
+    pixman_image_t* source =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, sourceBits.data(), kWidth * 4);
+    pixman_image_t* destination = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight,
+                                                           destinationBits.data(), kWidth * 4);
     const pixman_color_t half{0, 0, 0, 0x8000};
     pixman_image_t* mask = pixman_image_create_solid_fill(&half);
     for (auto _ : state) {

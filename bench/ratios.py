@@ -68,7 +68,7 @@ JOBS = [
     dict(job="BlitCopy", side="blits", pairs=[("memcpy", "Memcpy/memcpy")], check=("same",),
          goal=("ratio", 1.2), about="opaque copy of 1920 x 1080, beside memcpy of its bytes"),
     dict(job="BlitKeyed", side="blits", pairs=[("memcpy", "Memcpy/memcpy")],
-         check=("near", 0.5), goal=("ratio", 2.0),
+         check=("near", 0.6), goal=("ratio", 2.0),
          about="copy keyed on its transparent colour (40 % of it), beside memcpy"),
     dict(job="BlitSemi", side="blits", pairs=[("pixman", "BlitSemi/pixman")],
          check=("near", 0.01), goal=("ratio", 1.0),

@@ -114,16 +114,27 @@ void GeneralRows(const Surface& source, const Surface& destination, const BlitAr
     }
 }
 
+// Whole 24-bit rows without padding, stored alike, lie end to end: the area
+// is then one run of pixels, from the lowest row of each.
+bool OneRun(const Surface& source, const Surface& destination, const BlitArea& a,
+            const uint8_t*& from, uint8_t*& to) {
+    if (a.count != source.width || a.count != destination.width ||
+        source.pitchBytes != destination.pitchBytes ||
+        size_t(std::abs(source.pitchBytes)) != size_t(a.count) * 3) {
+        return false;
+    }
+    const int32_t last = a.rows - 1;
+    from = source.Row(source.pitchBytes < 0 ? a.sourceY + last : a.sourceY);
+    to = destination.Row(destination.pitchBytes < 0 ? a.y + last : a.y);
+    return true;
+}
+
 void CopyRows(const Surface& source, const Surface& destination, const BlitArea& a) {
     const size_t bytes = size_t(a.count) * 3;
-    // Whole rows without padding, stored alike, lie end to end: one copy.
-    if (a.count == source.width && a.count == destination.width &&
-        source.pitchBytes == destination.pitchBytes &&
-        size_t(std::abs(source.pitchBytes)) == bytes) {
-        const int32_t last = a.rows - 1;
-        const int32_t sourceLow = source.pitchBytes < 0 ? a.sourceY + last : a.sourceY;
-        const int32_t destinationLow = destination.pitchBytes < 0 ? a.y + last : a.y;
-        memcpy(destination.Row(destinationLow), source.Row(sourceLow), bytes * size_t(a.rows));
+    const uint8_t* from;
+    uint8_t* to;
+    if (OneRun(source, destination, a, from, to)) {
+        memcpy(to, from, bytes * size_t(a.rows));
         return;
     }
     for (int32_t r = 0; r < a.rows; ++r) {
@@ -142,6 +153,12 @@ void WriteRows(const Surface& source, const Surface& destination, const BlitArea
         }
         if (RowKernel kernel = FastRow24(options.ink, options.transparent)) {
             const RowParams params{source.key, options.modeParam};
+            const uint8_t* from;
+            uint8_t* to;
+            if (OneRun(source, destination, a, from, to)) {
+                kernel(from, to, size_t(a.count) * size_t(a.rows), params);
+                return;
+            }
             for (int32_t r = 0; r < a.rows; ++r) {
                 kernel(source.Pixel(a.sourceX, a.sourceY + r), destination.Pixel(a.x, a.y + r),
                        size_t(a.count), params);

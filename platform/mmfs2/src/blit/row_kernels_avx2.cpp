@@ -1,8 +1,11 @@
 // The byte-wise row loops with AVX2, used where the processor has it
-// (row_kernels.cpp decides): 32 bytes a round, then byte by byte. The keyed
+// (row_kernels.cpp decides): byte by byte to a 32-byte boundary of the
+// destination, 32 bytes a round, then byte by byte. The keyed
 // loops stay SSE2: a pixel's bytes cross the two halves of an AVX2 register,
 // which its byte shifts do not.
 #include <immintrin.h>
+
+#include <algorithm>
 
 #include "blit/row_kernels.h"
 #include "paint/row_fill.h"

@@ -23,21 +23,24 @@ KANVO_SSSE3 void KeyedRow(const uint8_t* source, uint8_t* destination, size_t co
     const Constants c(params);
     const uint32_t key = params.key & 0xFFFFFF;
     // The key as a pixel's bytes in a lane: blue, green, red, 0.
-    const __m128i keys = _mm_set1_epi32(int32_t(((key >> 16) & 0xFF) | (key & 0xFF00) |
-                                                ((key & 0xFF) << 16)));
+    const __m128i keys =
+        _mm_set1_epi32(int32_t(((key >> 16) & 0xFF) | (key & 0xFF00) | ((key & 0xFF) << 16)));
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     // Byte j of vector v belongs to pixel (16v + j) / 3.
     const __m128i back0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
     const __m128i back1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-    const __m128i back2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+    const __m128i back2 =
+        _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
         const uint8_t* s = source + 3 * i;
         uint8_t* d = destination + 3 * i;
         const __m128i s0 = Load(s), s1 = Load(s + 16), s2 = Load(s + 32);
         const __m128i e0 = _mm_cmpeq_epi32(_mm_shuffle_epi8(s0, spread), keys);
-        const __m128i e1 = _mm_cmpeq_epi32(_mm_shuffle_epi8(_mm_alignr_epi8(s1, s0, 12), spread), keys);
-        const __m128i e2 = _mm_cmpeq_epi32(_mm_shuffle_epi8(_mm_alignr_epi8(s2, s1, 8), spread), keys);
+        const __m128i e1 =
+            _mm_cmpeq_epi32(_mm_shuffle_epi8(_mm_alignr_epi8(s1, s0, 12), spread), keys);
+        const __m128i e2 =
+            _mm_cmpeq_epi32(_mm_shuffle_epi8(_mm_alignr_epi8(s2, s1, 8), spread), keys);
         const __m128i e3 = _mm_cmpeq_epi32(_mm_shuffle_epi8(_mm_srli_si128(s2, 4), spread), keys);
         const __m128i pixels = _mm_packs_epi16(_mm_packs_epi32(e0, e1), _mm_packs_epi32(e2, e3));
         const int keyPixels = _mm_movemask_epi8(pixels);
@@ -81,15 +84,24 @@ const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 RowKernel Row24Ssse3(Ink ink, bool keyed) {
     if (!keyed || !kHasSsse3) return nullptr;
     switch (ink) {
-        case Ink::Copy: return KeyedRow<OpCopy>;
-        case Ink::Semi: return KeyedRow<OpSemi>;
-        case Ink::Invert: return KeyedRow<OpInvert>;
-        case Ink::Xor: return KeyedRow<OpXor>;
-        case Ink::And: return KeyedRow<OpAnd>;
-        case Ink::Or: return KeyedRow<OpOr>;
-        case Ink::Add: return KeyedRow<OpAdd>;
-        case Ink::Sub: return KeyedRow<OpSub>;
-        case Ink::Mono: break;
+        case Ink::Copy:
+            return KeyedRow<OpCopy>;
+        case Ink::Semi:
+            return KeyedRow<OpSemi>;
+        case Ink::Invert:
+            return KeyedRow<OpInvert>;
+        case Ink::Xor:
+            return KeyedRow<OpXor>;
+        case Ink::And:
+            return KeyedRow<OpAnd>;
+        case Ink::Or:
+            return KeyedRow<OpOr>;
+        case Ink::Add:
+            return KeyedRow<OpAdd>;
+        case Ink::Sub:
+            return KeyedRow<OpSub>;
+        case Ink::Mono:
+            break;
     }
     return nullptr;
 }
