@@ -66,6 +66,7 @@ void ImageState::TakeStorage(PixelStorage& built) {
 }
 
 void ImageState::ReleaseStorage() {
+    TellWatches();
     if (alphaView_) Of(*alphaView_).ReleaseStorage();  // the lent plane goes with ours
     if (storage_.ownsPixels) free(storage_.pixels);
     if (storage_.ownsAlpha) free(storage_.alpha);
@@ -100,6 +101,31 @@ void ImageState::ShareAlphaPlaneOf(const ImageState& owner) {
     clipY2_ = owner.clipY2_;
 }
 
+void ImageState::AddWatch(Watch& watch) {
+    watch.storageChanged = false;
+    watch.next = watches_;
+    watches_ = &watch;
+}
+
+void ImageState::RemoveWatch(Watch& watch) {
+    for (Watch** link = &watches_; *link; link = &(*link)->next) {
+        if (*link == &watch) {
+            *link = watch.next;
+            return;
+        }
+    }
+}
+
+void ImageState::TellWatches() {
+    for (Watch* watch = watches_; watch;) {
+        Watch* next = watch->next;
+        watch->storageChanged = true;
+        watch->next = nullptr;
+        watch = next;
+    }
+    watches_ = nullptr;
+}
+
 bool ImageState::AddAlpha() {
     if (storage_.alpha) return true;
     const size_t bytes = ImageBytes(AlphaRowBytes(storage_.width), storage_.height);
@@ -112,6 +138,7 @@ bool ImageState::AddAlpha() {
 }
 
 void ImageState::RemoveAlpha() {
+    TellWatches();
     if (alphaView_) Of(*alphaView_).ReleaseStorage();
     if (storage_.ownsAlpha) free(storage_.alpha);
     storage_.alpha = nullptr;

@@ -123,13 +123,30 @@ public:
     HostImage* AlphaView();
     HostImage* ExistingAlphaView() const { return alphaView_; }
 
+    // ---- Watches ------------------------------------------------------------------
+    // An operation that runs other code while it holds the image's addresses
+    // (FilterBlit calling its routine) watches the image: when its pixels or
+    // plane are released or replaced, or the image is destroyed, the watch is
+    // told and dropped, so the operation knows to stop without touching the
+    // image again.
+    struct Watch {
+        bool storageChanged = false;
+        Watch* next = nullptr;
+    };
+    void AddWatch(Watch& watch);
+    // For a watch that was not told; a told one is already dropped.
+    void RemoveWatch(Watch& watch);
+
 private:
+    void TellWatches();
+
     PixelStorage storage_;
     uint32_t transparentColour_ = 0;
     bool clipped_ = false;
     int32_t clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
     bool isAlphaView_ = false;
     HostImage* alphaView_ = nullptr;  // owned
+    Watch* watches_ = nullptr;
 };
 
 }  // namespace mmfs2

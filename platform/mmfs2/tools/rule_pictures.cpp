@@ -157,6 +157,82 @@ void Floods() {
     Save(*image, "flood-fill.png", marks);
 }
 
+// ---- Blits ---------------------------------------------------------------------
+
+constexpr uint32_t kKey = 0xFF00FF;  // magenta, the sprites' transparent colour
+
+// A destination to blit onto: a colour ramp across, darker downwards.
+std::unique_ptr<HostImage> Ground(int32_t width, int32_t height) {
+    auto image = std::make_unique<HostImage>();
+    image->Create(width, height, HostImage::GetPrototype(24));
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t r = uint32_t(255 * x / (width - 1)), b = uint32_t(255 - r);
+            const uint32_t g = uint32_t(200 * (height - 1 - y) / (height - 1));
+            image->SetPixel(x, y, r | g << 8 | b << 16);
+        }
+    }
+    return image;
+}
+
+// A sprite on its key colour: a disc of bands of colour around a white core.
+std::unique_ptr<HostImage> Sprite(int32_t size) {
+    auto image = std::make_unique<HostImage>();
+    image->Create(size, size, HostImage::GetPrototype(24));
+    image->Fill(kKey);
+    image->SetTransparentColor(kKey);
+    const uint32_t bands[] = {0x2030E0, 0x20C0F0, 0x40B040, 0xE08030, 0xFFFFFF};
+    for (int i = 0; i < 5; ++i) {
+        const int32_t inset = 1 + i * size / 11;
+        image->Ellipse(inset, inset, size - inset, size - inset, bands[i], 0, 0, true);
+    }
+    return image;
+}
+
+// The sprite blitted with each mode, keyed on its transparent colour, over
+// the same ground: none, semi-transparency 64, invert / XOR, AND, OR / add,
+// mono, sub.
+void Inks() {
+    constexpr int32_t kTile = 40, kGap = 2;
+    auto image = Canvas(3 * kTile + 4 * kGap, 3 * kTile + 4 * kGap);
+    const auto sprite = Sprite(30);
+    const int32_t modes[9][2] = {{0, 0}, {1, 64}, {2, 0},  {3, 0}, {4, 0},
+                                 {5, 0}, {9, 0},  {10, 0}, {11, 0}};
+    for (int i = 0; i < 9; ++i) {
+        auto tile = Ground(kTile, kTile);
+        sprite->Blit(*tile, 5, 5, true, modes[i][0], modes[i][1], 0);
+        tile->Blit(*image, kGap + (i % 3) * (kTile + kGap), kGap + (i / 3) * (kTile + kGap), false,
+                   0, 0, 0);
+    }
+    if (!mmfs2_tools::WritePng(*image, directory + "/blit-inks.png", 4, {})) {
+        std::fprintf(stderr, "can't write blit-inks.png\n");
+    }
+}
+
+// Stretching: a 10-pixel sprite to 40 pixels without resampling, with it
+// (the key left out) and with opaque resampling (the key mixed in); below,
+// 1-pixel checks of 60 x 60 shrunk to 12 x 12, without and with resampling.
+void Stretches() {
+    auto image = Canvas(3 * 44 + 4, 44 + 2 + 16);
+    const auto sprite = Sprite(10);
+    const uint32_t flags[] = {0, HostImage::kStretchResample, HostImage::kStretchOpaqueResample};
+    for (int i = 0; i < 3; ++i) {
+        auto tile = Ground(44, 44);
+        sprite->Stretch(*tile, 2, 2, 40, 40, true, 0, 0, flags[i]);
+        tile->Blit(*image, 1 + i * 45, 1, false, 0, 0, 0);
+    }
+    HostImage checks;
+    checks.Create(60, 60, HostImage::GetPrototype(24));
+    for (int32_t y = 0; y < 60; ++y) {
+        for (int32_t x = 0; x < 60; ++x) checks.SetPixel(x, y, (x + y) % 2 ? 0xFFFFFF : 0x000000);
+    }
+    checks.Stretch(*image, 1, 47, 12, 12, false, 0, 0, 0);
+    checks.Stretch(*image, 15, 47, 12, 12, false, 0, 0, HostImage::kStretchResample);
+    if (!mmfs2_tools::WritePng(*image, directory + "/blit-stretch.png", 4, {})) {
+        std::fprintf(stderr, "can't write blit-stretch.png\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,5 +245,7 @@ int main(int argc, char** argv) {
     Lines();
     Polygons();
     Floods();
+    Inks();
+    Stretches();
     return 0;
 }

@@ -145,6 +145,55 @@ public:
                    uint32_t colour, bool antiAliasing, int32_t tolerance, int32_t reserved1 = 0,
                    int32_t reserved2 = 0, int32_t reserved3 = 0);
 
+    // ---- Blits, called on the source ------------------------------------------
+    // Each copies this image, or the rectangle (sourceX, sourceY, width,
+    // height) of it, onto `destination` with its corner at (x, y), clipped to
+    // both images and to the destination's clipping rectangle; rectangles may
+    // lie anywhere in the 32-bit plane. An image may be blitted onto itself or
+    // onto its own alpha plane: the result is that of a source copied first.
+    // A lent alpha plane (GetAlphaImage) takes part as an 8-bit image.
+    //   transparent: the pixels of this image's transparent colour are left out;
+    //   mode: the ink effect, 0 none, 1 semi-transparency (modeParam 0 opaque
+    //         to 128 invisible), 2 invert, 3 XOR, 4 AND, 5 OR, 9 add, 10 mono,
+    //         11 sub; every other code copies as 0;
+    //   alpha: a source with an alpha plane is blended by it, unless its
+    //         alpha values are copied into the destination's plane instead
+    //         (kBlitCopyAlpha, kStretchCopyAlpha).
+    // The formulas are in docs/host-image-library.md. False when an image has
+    // no pixels or a size is not positive; true otherwise, also when nothing
+    // of the blit is visible.
+    static constexpr uint32_t kBlitCopyAlpha = 2;
+    bool Blit(HostImage& destination, int32_t x, int32_t y, bool transparent, int32_t mode,
+              int32_t modeParam, uint32_t flags) const;
+    bool BlitRegion(HostImage& destination, int32_t x, int32_t y, int32_t sourceX, int32_t sourceY,
+                    int32_t width, int32_t height, bool transparent, int32_t mode,
+                    int32_t modeParam, uint32_t flags) const;
+    // Stretched onto the destination rectangle (x, y, width, height). Without
+    // resampling each destination pixel takes the source pixel its centre
+    // falls on; resampling mixes them, bilinear when enlarging and by area
+    // when shrinking (every source pixel counts), leaving the transparent
+    // colour out; opaque resampling mixes every pixel and writes them all.
+    static constexpr uint32_t kStretchResample = 1;
+    static constexpr uint32_t kStretchOpaqueResample = 2;
+    static constexpr uint32_t kStretchCopyAlpha = 4;
+    bool Stretch(HostImage& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                 bool transparent, int32_t mode, int32_t modeParam, uint32_t flags) const;
+    bool StretchRegion(HostImage& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                       int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
+                       bool transparent, int32_t mode, int32_t modeParam, uint32_t flags) const;
+    // Calls `routine` with the destination pixel's colour, the source pixel's
+    // colour and `userValue` for every pixel the blit writes (rows from the
+    // top, each from the left; with `transparent`, not for the pixels of the
+    // transparent colour) and writes the colour it returns. The source is read
+    // from a copy taken first, so the routine may change or destroy it; when
+    // the routine destroys, re-creates or resizes the destination, the blit
+    // ends there and returns false.
+    using FilterRoutine = uint32_t(KANVO_STDCALL*)(uint32_t destination, uint32_t source,
+                                                   uintptr_t userValue);
+    bool FilterBlit(HostImage& destination, int32_t x, int32_t y, int32_t sourceX, int32_t sourceY,
+                    int32_t width, int32_t height, bool transparent, FilterRoutine routine,
+                    uintptr_t userValue) const;
+
 private:
     mmfs2::ImageState* state_;       // never null
     friend class mmfs2::ImageState;  // ImageState::Of(image) reaches it

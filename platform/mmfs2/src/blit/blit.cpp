@@ -13,6 +13,7 @@
 
 #include "blit/row_kernels.h"
 #include "blit/snapshot.h"
+#include "image_state.h"
 
 namespace mmfs2::blit {
 
@@ -28,23 +29,19 @@ const uint8_t* Surface::PixelsEnd() const {
     return PixelsBegin() + rowBytes * height;
 }
 
-Surface SurfaceOf(HostImage& image) {
+Surface SurfaceOf(const HostImage& image) {
+    const ImageState& state = ImageState::Of(image);
     Surface s;
-    if (!image.IsValid() || (image.GetDepth() != 24 && image.GetDepth() != 8)) return s;
-    // The library's own buffers need no lock held: it only hands out addresses.
-    s.top = image.LockBuffer();
-    image.UnlockBuffer(s.top);
-    s.pitchBytes = image.GetPitch();
-    s.width = image.GetWidth();
-    s.height = image.GetHeight();
-    s.bytesPerPixel = image.GetDepth() / 8;
-    if (image.HasAlpha()) {
-        s.alpha = image.LockAlpha();
-        image.UnlockAlpha();
-        s.alphaPitchBytes = image.GetAlphaPitch();
-    }
-    s.key = image.GetTransparentColor() & 0xFFFFFF;
-    s.clip = image.GetClipRect();
+    if (!state.HasPixels() || (state.Depth() != 24 && state.Depth() != 8)) return s;
+    s.top = state.TopRow();
+    s.pitchBytes = state.PitchBytes();
+    s.width = state.Width();
+    s.height = state.Height();
+    s.bytesPerPixel = state.BytesPerPixel();
+    s.alpha = state.AlphaTopRow();
+    s.alphaPitchBytes = state.AlphaPitchBytes();
+    s.key = state.TransparentColour() & 0xFFFFFF;
+    s.clip = state.ClipRect();
     return s;
 }
 
@@ -218,7 +215,7 @@ bool BlitSurface(const Surface& source, SourceRect from, const Surface& destinat
 
 bool FilterBlitSurface(const Surface& source, SourceRect from, const Surface& destination,
                        int32_t x, int32_t y, bool transparent, FilterRoutine routine,
-                       uint32_t userValue, StillThere stillThere, void* context) {
+                       uintptr_t userValue, StillThere stillThere, void* context) {
     if (!source.valid() || !destination.valid() || from.width <= 0 || from.height <= 0 ||
         !routine) {
         return false;

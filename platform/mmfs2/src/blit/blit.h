@@ -46,10 +46,8 @@ bool BlitSurface(const Surface& source, SourceRect from, const Surface& destinat
 bool StretchSurface(const Surface& source, SourceRect from, const Surface& destination,
                     SourceRect to, const BlitOptions& options, Resampling resampling);
 
-// The per-pixel routine of FilterBlit: the destination pixel's colour, the
-// source pixel's colour and the caller's value in; the colour to write out.
-using FilterRoutine = uint32_t(KANVO_STDCALL*)(uint32_t destination, uint32_t source,
-                                               uint32_t userValue);
+// The per-pixel routine of FilterBlit (sdk/host_image.h).
+using FilterRoutine = HostImage::FilterRoutine;
 // Asked after each call of the routine, which may run any code: whether the
 // destination is still the surface the operation started with. The operation
 // ends at the first "no".
@@ -63,7 +61,7 @@ using StillThere = bool (*)(void* context);
 // destination went away before the end.
 bool FilterBlitSurface(const Surface& source, SourceRect from, const Surface& destination,
                        int32_t x, int32_t y, bool transparent, FilterRoutine routine,
-                       uint32_t userValue, StillThere stillThere, void* context);
+                       uintptr_t userValue, StillThere stillThere, void* context);
 
 // ---- The clipping, shared with the tests ---------------------------------------------
 

@@ -1,8 +1,8 @@
 // A Surface is what the blit loops see of an image: the address of its top
 // row, the step to the next row down, its size, its pixel size, its alpha
 // plane, its transparent colour and its clipping rectangle. It is built from
-// the image's public interface once per operation, so the loops carry no
-// calls and no checks.
+// the image's state once per operation, so the loops carry no calls and no
+// checks.
 #pragma once
 
 #include <cstddef>
@@ -37,8 +37,8 @@ struct Surface {
 
 // The surface of an image (the lent alpha plane is an 8-bit image like any
 // other). An image without pixels, or of a depth the loops don't know, gives
-// a surface that is not valid.
-Surface SurfaceOf(HostImage& image);
+// a surface that is not valid. The surface may write what the image holds.
+Surface SurfaceOf(const HostImage& image);
 
 // Whether [a0, a1) and [b0, b1) share a byte (null ranges share none).
 inline bool Overlap(const uint8_t* a0, const uint8_t* a1, const uint8_t* b0, const uint8_t* b1) {
