@@ -179,6 +179,11 @@ int32_t Near(std::mt19937& random, int32_t size) {
     }
 }
 
+// Ten less, or the lowest value.
+int32_t Lower(int32_t v) {
+    return v < INT32_MIN + 10 ? INT32_MIN : v - 10;
+}
+
 int32_t SizeNear(std::mt19937& random, int32_t size) {
     switch (random() % 24) {
         case 0:
@@ -264,7 +269,7 @@ TEST(Blit, RandomStretchesEqualTheReference) {
                         1 + int32_t(random() % 40)};
         if (random() % 3 == 0) from = {0, 0, source.surface().width, source.surface().height};
         if (random() % 20 == 0) from.width = 0;
-        SourceRect to{Near(random, 20) - 10, Near(random, 20) - 10, int32_t(random() % 60) - 1,
+        SourceRect to{Lower(Near(random, 20)), Lower(Near(random, 20)), int32_t(random() % 60) - 1,
                       int32_t(random() % 60) - 1};
         if (random() % 10 == 0) to.width = 1 + int32_t(random() % 2000);   // far shrinks
         if (random() % 10 == 0) to.height = 1 + int32_t(random() % 2000);  // and long ones

@@ -55,28 +55,30 @@ TEST(HostImageBlit, ArgumentsReachTheEngine) {
         blit_reference::Blit(SurfaceOf(*source), {0, 0, 23, 19}, SurfaceOf(*b), 3, -2, o);
         EXPECT_EQ(BufferBytes(*a), BufferBytes(*b)) << c.mode;
         a = Copy(*target), b = Copy(*target);
-        ASSERT_TRUE(source->BlitRegion(*a, 3, 4, 5, 6, 10, 9, c.transparent, c.mode, c.param,
-                                       c.flags));
+        ASSERT_TRUE(
+            source->BlitRegion(*a, 3, 4, 5, 6, 10, 9, c.transparent, c.mode, c.param, c.flags));
         blit_reference::Blit(SurfaceOf(*source), {5, 6, 10, 9}, SurfaceOf(*b), 3, 4, o);
         EXPECT_EQ(BufferBytes(*a), BufferBytes(*b)) << c.mode;
     }
     // Stretch flags: 1 resample, 2 opaque resample, 4 copy alpha.
-    const std::pair<uint32_t, Resampling> stretches[] = {
-        {0, Resampling::Nearest}, {1, Resampling::Smooth}, {2, Resampling::Opaque},
-        {5, Resampling::Smooth},  {4, Resampling::Nearest}};
+    const std::pair<uint32_t, Resampling> stretches[] = {{0, Resampling::Nearest},
+                                                         {1, Resampling::Smooth},
+                                                         {2, Resampling::Opaque},
+                                                         {5, Resampling::Smooth},
+                                                         {4, Resampling::Nearest}};
     for (auto [flags, resampling] : stretches) {
         BlitOptions o;
         o.transparent = true;
         o.copyAlpha = flags & 4;
         auto a = Copy(*target), b = Copy(*target);
         ASSERT_TRUE(source->Stretch(*a, -3, 2, 37, 11, true, 0, 0, flags));
-        blit_reference::Stretch(SurfaceOf(*source), {0, 0, 23, 19}, SurfaceOf(*b),
-                                {-3, 2, 37, 11}, o, resampling);
+        blit_reference::Stretch(SurfaceOf(*source), {0, 0, 23, 19}, SurfaceOf(*b), {-3, 2, 37, 11},
+                                o, resampling);
         EXPECT_EQ(BufferBytes(*a), BufferBytes(*b)) << flags;
         a = Copy(*target), b = Copy(*target);
         ASSERT_TRUE(source->StretchRegion(*a, 1, 2, 30, 25, 4, 3, 9, 7, true, 0, 0, flags));
-        blit_reference::Stretch(SurfaceOf(*source), {4, 3, 9, 7}, SurfaceOf(*b), {1, 2, 30, 25},
-                                o, resampling);
+        blit_reference::Stretch(SurfaceOf(*source), {4, 3, 9, 7}, SurfaceOf(*b), {1, 2, 30, 25}, o,
+                                resampling);
         EXPECT_EQ(BufferBytes(*a), BufferBytes(*b)) << flags;
     }
     // Nothing to blit from or to, or an empty rectangle.
@@ -99,13 +101,22 @@ uint32_t KANVO_STDCALL Meddling(uint32_t, uint32_t source, uintptr_t user) {
     Plan& p = *reinterpret_cast<Plan*>(user);
     if (++p.calls == p.at) {
         switch (p.deed) {
-            case Deed::DeleteTarget: p.target->Delete(); break;
-            case Deed::RecreateTarget: p.target->Create(3, 3, HostImage::GetPrototype(24)); break;
-            case Deed::DestroyTarget: p.target.reset(); break;
-            case Deed::DestroySource: p.source.reset(); break;
+            case Deed::DeleteTarget:
+                p.target->Delete();
+                break;
+            case Deed::RecreateTarget:
+                p.target->Create(3, 3, HostImage::GetPrototype(24));
+                break;
+            case Deed::DestroyTarget:
+                p.target.reset();
+                break;
+            case Deed::DestroySource:
+                p.source.reset();
+                break;
             case Deed::BlitAgain:
                 // A blit inside a blit, onto the same target.
-                if (p.source) p.source->FilterBlit(*p.target, 0, 0, 0, 0, 4, 4, false, Meddling, user);
+                if (p.source)
+                    p.source->FilterBlit(*p.target, 0, 0, 0, 0, 4, 4, false, Meddling, user);
                 break;
         }
     }

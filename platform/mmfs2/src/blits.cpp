@@ -30,8 +30,8 @@ bool WatchHolds(void* context) {
 
 }  // namespace
 
-bool HostImage::Blit(HostImage& destination, int32_t x, int32_t y, bool transparent,
-                     int32_t mode, int32_t modeParam, uint32_t flags) const {
+bool HostImage::Blit(HostImage& destination, int32_t x, int32_t y, bool transparent, int32_t mode,
+                     int32_t modeParam, uint32_t flags) const {
     const Surface source = SurfaceOf(*this);
     return BlitSurface(source, {0, 0, source.width, source.height}, SurfaceOf(destination), x, y,
                        OptionsOf(transparent, mode, modeParam, flags & kBlitCopyAlpha));
@@ -40,25 +40,22 @@ bool HostImage::Blit(HostImage& destination, int32_t x, int32_t y, bool transpar
 bool HostImage::BlitRegion(HostImage& destination, int32_t x, int32_t y, int32_t sourceX,
                            int32_t sourceY, int32_t width, int32_t height, bool transparent,
                            int32_t mode, int32_t modeParam, uint32_t flags) const {
-    return BlitSurface(SurfaceOf(*this), {sourceX, sourceY, width, height},
-                       SurfaceOf(destination), x, y,
-                       OptionsOf(transparent, mode, modeParam, flags & kBlitCopyAlpha));
+    return BlitSurface(SurfaceOf(*this), {sourceX, sourceY, width, height}, SurfaceOf(destination),
+                       x, y, OptionsOf(transparent, mode, modeParam, flags & kBlitCopyAlpha));
 }
 
-bool HostImage::Stretch(HostImage& destination, int32_t x, int32_t y, int32_t width,
-                        int32_t height, bool transparent, int32_t mode, int32_t modeParam,
-                        uint32_t flags) const {
+bool HostImage::Stretch(HostImage& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                        bool transparent, int32_t mode, int32_t modeParam, uint32_t flags) const {
     const Surface source = SurfaceOf(*this);
-    return StretchSurface(source, {0, 0, source.width, source.height}, SurfaceOf(destination),
-                          {x, y, width, height},
-                          OptionsOf(transparent, mode, modeParam, flags & kStretchCopyAlpha),
-                          ResamplingOf(flags));
+    return StretchSurface(
+        source, {0, 0, source.width, source.height}, SurfaceOf(destination), {x, y, width, height},
+        OptionsOf(transparent, mode, modeParam, flags & kStretchCopyAlpha), ResamplingOf(flags));
 }
 
 bool HostImage::StretchRegion(HostImage& destination, int32_t x, int32_t y, int32_t width,
-                              int32_t height, int32_t sourceX, int32_t sourceY,
-                              int32_t sourceWidth, int32_t sourceHeight, bool transparent,
-                              int32_t mode, int32_t modeParam, uint32_t flags) const {
+                              int32_t height, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
+                              int32_t sourceHeight, bool transparent, int32_t mode,
+                              int32_t modeParam, uint32_t flags) const {
     return StretchSurface(SurfaceOf(*this), {sourceX, sourceY, sourceWidth, sourceHeight},
                           SurfaceOf(destination), {x, y, width, height},
                           OptionsOf(transparent, mode, modeParam, flags & kStretchCopyAlpha),
@@ -74,10 +71,9 @@ bool HostImage::FilterBlit(HostImage& destination, int32_t x, int32_t y, int32_t
     ImageState& target = ImageState::Of(destination);
     ImageState::Watch watch;
     target.AddWatch(watch);
-    const bool done =
-        FilterBlitSurface(SurfaceOf(*this), {sourceX, sourceY, width, height},
-                          SurfaceOf(destination), x, y, transparent, routine, userValue,
-                          WatchHolds, &watch);
+    const bool done = FilterBlitSurface(SurfaceOf(*this), {sourceX, sourceY, width, height},
+                                        SurfaceOf(destination), x, y, transparent, routine,
+                                        userValue, WatchHolds, &watch);
     if (!watch.storageChanged) target.RemoveWatch(watch);
     return done;
 }
