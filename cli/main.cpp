@@ -2,11 +2,14 @@
 // the frame shows; lists the vocabulary the plug-in registers.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "host/png_io.h"
 #include "kvs/script.h"
@@ -17,10 +20,11 @@ constexpr int kExitScript = 1;  // the script is malformed
 constexpr int kExitUsage = 2;   // the command line is
 constexpr int kExitSystem = 3;  // a plug-in or an output file failed
 
-const char kUsage[] =
+const char kSynopsis[] =
     "usage: kanvo run SCRIPT [--frames N] [--out FILE.png] [--out-dir DIR] [--smallest-png]\n"
     "                        [--plugins DIR]\n"
-    "       kanvo vocabulary [--plugins DIR]\n"
+    "       kanvo vocabulary [--plugins DIR]\n";
+const char kDetails[] =
     "\n"
     "run         runs SCRIPT (a .kvs event script) and writes the frame display after\n"
     "            the last frame to FILE.png, or every frame into DIR\n"
@@ -48,39 +52,65 @@ struct Options {
     std::string plugins = ProgramDir();
 };
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-    if (argc < 2) return false;
+// What is wrong with the command line, or "" when nothing is.
+std::string ParseOptions(int argc, char** argv, Options& options) {
+    if (argc < 2) return "no command given";
     options.command = argv[1];
+    const bool run = options.command == "run";
+    if (!run && options.command != "vocabulary") {
+        return "unknown command '" + options.command + "': expected run or vocabulary";
+    }
+    std::vector<std::string> given;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
+        if (!arg.empty() && arg[0] == '-') {
+            if (std::find(given.begin(), given.end(), arg) != given.end()) {
+                return arg + " is given twice";
+            }
+            given.push_back(arg);
+        }
+        // The option's value, or what is wrong.
+        auto value = [&](std::string& into, const char* what) -> std::string {
+            if (i + 1 >= argc) return arg + " needs " + what;
             into = argv[++i];
-            return true;
+            return "";
         };
-        if (arg == "--frames") {
+        std::string wrong;
+        if (arg == "--plugins") {
+            wrong = value(options.plugins, "a folder");
+        } else if (!run && !arg.empty() && arg[0] == '-') {
+            return "vocabulary takes no option but --plugins, not '" + arg + "'";
+        } else if (arg == "--frames") {
             std::string text;
-            if (!value(text)) return false;
+            wrong = value(text, "a number of frames");
             char* end = nullptr;
-            const long frames = strtol(text.c_str(), &end, 10);
-            if (!end || *end || frames < 0 || frames > kvs::kMaxFrames) return false;
+            errno = 0;
+            const long frames = wrong.empty() ? strtol(text.c_str(), &end, 10) : 0;
+            if (wrong.empty() &&
+                (text.empty() || *end || errno || frames < 0 || frames > kvs::kMaxFrames)) {
+                wrong = "--frames takes a number of frames from 0 to " +
+                        std::to_string(kvs::kMaxFrames) + ", not '" + text + "'";
+            }
             options.frames = int32_t(frames);
         } else if (arg == "--out") {
-            if (!value(options.out)) return false;
+            wrong = value(options.out, "a file name");
         } else if (arg == "--out-dir") {
-            if (!value(options.outDir)) return false;
+            wrong = value(options.outDir, "a folder");
         } else if (arg == "--smallest-png") {
             options.compression = host::PngCompression::kSmallest;
-        } else if (arg == "--plugins") {
-            if (!value(options.plugins)) return false;
-        } else if (!arg.empty() && arg[0] != '-' && options.script.empty()) {
-            options.script = arg;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return "unknown option '" + arg + "'";
+        } else if (!run) {
+            return "vocabulary takes no script, not '" + arg + "'";
+        } else if (!options.script.empty()) {
+            return "one script at a time, not both '" + options.script + "' and '" + arg + "'";
         } else {
-            return false;
+            options.script = arg;
         }
+        if (!wrong.empty()) return wrong;
     }
-    if (options.command == "run") return !options.script.empty();
-    return options.command == "vocabulary" && options.script.empty();
+    if (run && options.script.empty()) return "run needs a script";
+    return "";
 }
 
 struct Loaded {
@@ -177,11 +207,14 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
-        fputs(kUsage, stdout);
+        fputs(kSynopsis, stdout);
+        fputs(kDetails, stdout);
         return 0;
     }
-    if (!ParseOptions(argc, argv, options)) {
-        fputs(kUsage, stderr);
+    const std::string wrong = ParseOptions(argc, argv, options);
+    if (!wrong.empty()) {
+        fprintf(stderr, "kanvo: %s\n", wrong.c_str());
+        fputs(kSynopsis, stderr);
         return kExitUsage;
     }
     if (options.command == "vocabulary") {

@@ -21,6 +21,12 @@ std::string Diagnostic::Format() const {
 }
 
 bool ReadScriptFile(const std::string& path, ScriptSource& source, Diagnostic& error) {
+    // A folder opens like a file here and reads as nothing.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = {path, 0, 0, "cannot read the script: it is a folder"};
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = {path, 0, 0, "cannot read the script"};
@@ -28,6 +34,10 @@ bool ReadScriptFile(const std::string& path, ScriptSource& source, Diagnostic& e
     }
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        error = {path, 0, 0, "cannot read the script"};
+        return false;
+    }
     source.text = text.str();
     source.fileName = path;
     source.baseDir = std::filesystem::path(path).parent_path().string();
@@ -44,7 +54,13 @@ std::unique_ptr<Script> Script::Compile(const ScriptSource& source, const host::
             Fail(Line{1, {}, 0}, 0,
                  "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes");
         }
-        const std::vector<Line> lines = SplitLines(source.text);
+        // Editors that write UTF-8 may start the file with a byte-order mark.
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        std::string_view text = source.text;
+        if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+            text.remove_prefix(kByteOrderMark.size());
+        }
+        const std::vector<Line> lines = SplitLines(text);
         const std::vector<Section> sections = SortIntoSections(lines);
         const Section* frameSection = nullptr;
         for (const Section& section : sections) {

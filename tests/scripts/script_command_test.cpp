@@ -216,13 +216,58 @@ TEST(Command, ShowsProgressOnATerminalApartFromPrintedLines) {
     EXPECT_EQ(TerminalLines(text), (std::vector<std::string>{"seven", "frame 12/12", ""})) << text;
 }
 
-TEST(Command, RefusesABadCommandLine) {
-    for (const char* args : {"", "run", "run a.kvs --frames -3", "fly", "run a.kvs --bogus"}) {
-        const std::string command =
-            std::string("'") + KANVO_COMMAND + "' " + args + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << args;
+// What the command writes to standard error and its exit code.
+Result RunArguments(const std::string& args) {
+    const fs::path err = fs::temp_directory_path() / ("kvs_args_" + std::to_string(getpid()));
+    const std::string command =
+        std::string("'") + KANVO_COMMAND + "' " + args + " >/dev/null 2>'" + err.string() + "'";
+    Result result;
+    const int status = std::system(command.c_str());
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = Slurp(err);
+    fs::remove(err);
+    return result;
+}
+
+TEST(Command, RefusesABadCommandLineSayingWhatIsWrong) {
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"", "no command given"},
+        {"run", "run needs a script"},
+        {"fly", "unknown command 'fly'"},
+        {"run a.kvs --frames -3", "--frames takes a number of frames from 0 to 10000000, not '-3'"},
+        {"run a.kvs --frames -1", "not '-1'"},
+        {"run a.kvs --frames abc", "not 'abc'"},
+        {"run a.kvs --frames 99999999999", "not '99999999999'"},
+        {"run a.kvs --frames", "--frames needs a number of frames"},
+        {"run a.kvs b.kvs", "one script at a time, not both 'a.kvs' and 'b.kvs'"},
+        {"run a.kvs --out x.png --out y.png", "--out is given twice"},
+        {"run a.kvs --out", "--out needs a file name"},
+        {"run a.kvs --bogus", "unknown option '--bogus'"},
+        {"vocabulary a.kvs", "vocabulary takes no script"},
+        {"vocabulary --frames 3", "vocabulary takes no option but --plugins"},
+    };
+    for (const auto& c : cases) {
+        const Result result = RunArguments(c.args);
+        EXPECT_EQ(result.exitCode, 2) << c.args;
+        EXPECT_EQ(result.err.rfind("kanvo: ", 0), 0u) << c.args << ": " << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << c.args << ": " << result.err;
+        EXPECT_NE(result.err.find("usage: kanvo run SCRIPT"), std::string::npos) << c.args;
     }
+}
+
+TEST(Command, RefusesAFolderAsTheScriptLikeAMissingFile) {
+    const fs::path dir = fs::temp_directory_path() / ("kvs_folder_" + std::to_string(getpid()));
+    fs::create_directories(dir / "scene.kvs");
+    Result folder = RunCommand(dir / "scene.kvs", "");
+    Result missing = RunCommand(dir / "missing.kvs", "");
+    fs::remove_all(dir);
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(folder.err, "kanvo: scene.kvs: cannot read the script: it is a folder\n");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "kanvo: missing.kvs: cannot read the script\n");
 }
 
 TEST(Command, ListsTheVocabulary) {
