@@ -148,7 +148,8 @@ private:
     }
 
     std::optional<Expr> Unary() {
-        if (++depth_ > kMaxNesting) return Fail(Peek(), "an expression nested too deeply");
+        // The expression's top is level 0.
+        if (++depth_ > kMaxNesting + 1) return Fail(Peek(), "an expression nested too deeply");
         std::optional<Expr> result;
         if (IsSymbol("-") || IsSymbol("+") || IsSymbol("~")) {
             const std::string_view op = Peek().text;
@@ -336,10 +337,10 @@ private:
     // on their size keeps both within the stack.
     static constexpr int kMaxOperators = 1000;
     // A path from the root to a leaf crosses binary operators (at most all of
-    // them), and within each of the at most kMaxNesting nested unary levels at
+    // them), and within each of the at most kMaxNesting + 1 unary levels at
     // most two nodes: a negation or complement, or a power over a call. So
     // nothing the parser accepts is deeper than the engine takes.
-    static_assert(kMaxOperators + 2 * kMaxNesting + 1 <= host::kMaxExpressionDepth);
+    static_assert(kMaxOperators + 2 * (kMaxNesting + 1) + 1 <= host::kMaxExpressionDepth);
 };
 
 }  // namespace

@@ -47,6 +47,8 @@ struct NameScope {
     int32_t ExpressionNamed(std::string_view name) const;
 };
 
+// Levels an expression nests below its top: each bracket, function call and
+// sign or '~' before a value is one.
 constexpr int32_t kMaxNesting = 64;
 
 // Parses one expression from tokens[position] on. On success `position`

@@ -39,8 +39,9 @@ struct ParameterText {
 
 Param ObjectParameter(const ParameterText& p) {
     std::string_view name = Trimmed(p.text);
+    if (!IsName(name)) p.Fail("expected an object's name for \"" + p.Title() + "\"");
     std::optional<ObjectId> object = p.context.Scope().Object(name);
-    if (!IsName(name) || !object) p.Fail("expected an object's name for \"" + p.Title() + "\"");
+    if (!object) p.Fail("no object named '" + std::string(name) + "'");
     return Param::Object(*object);
 }
 
@@ -223,7 +224,11 @@ Candidate Entry(CompileContext& context, const Line& line, AceKind kind, size_t 
         return std::move(*TryText(context, line, *info, restAt, true));
     }
     std::vector<Candidate> matches;
-    std::optional<ScriptError> firstParamError;
+    // Where every text that reads the line has a parameter it cannot take,
+    // the one read furthest along says best what is wrong: in "Copy image 0
+    // from image 0 of Kanvo Zed", that no object Zed exists, not that
+    // "image 0 of Kanvo Zed" is no number.
+    std::optional<ScriptError> furthestParamError;
     for (const AceInfo& info : vocabulary.Of(kind)) {
         if (!info.described) continue;
         if (!MatchDisplayText(WithoutObject(info.text), text)) continue;
@@ -232,7 +237,9 @@ Candidate Entry(CompileContext& context, const Line& line, AceKind kind, size_t 
                 matches.push_back(std::move(*c));
             }
         } catch (const ScriptError& error) {
-            if (!firstParamError) firstParamError = error;
+            if (!furthestParamError || error.offset > furthestParamError->offset) {
+                furthestParamError = error;
+            }
         }
     }
     if (matches.size() == 1) return std::move(matches[0]);
@@ -249,7 +256,7 @@ Candidate Entry(CompileContext& context, const Line& line, AceKind kind, size_t 
                  ": name one by number, as in '#" + std::to_string(matches[0].info->number) + " " +
                  Shortened(text) + "'");
     }
-    if (firstParamError) throw *firstParamError;
+    if (furthestParamError) throw *furthestParamError;
     Fail(line, at,
          std::string("no ") + KindName(kind) + " reads \"" + Shortened(text) + "\"" +
              Closest(vocabulary, kind, text));

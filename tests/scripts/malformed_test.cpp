@@ -102,10 +102,10 @@ TEST(MalformedScripts, InputsAtTheLimitsCompileAndCompute) {
     } cases[] = {
         {Repeated("1+", 1000) + "1", "1001"},  // a thousand operators in a chain
         {"\"x\"" + Repeated("+1", 999), "x" + std::string(999, '1')},
-        {Repeated("(", 63) + "2" + Repeated(")", 63), "2"},
-        {Repeated("-(", 31) + "1" + Repeated(")", 31), "-1"},
+        {Repeated("(", 64) + "2" + Repeated(")", 64), "2"},  // as deep as brackets go
+        {Repeated("-(", 32) + "1" + Repeated(")", 32), "1"},
         {Repeated("1**", 60) + "5", "1"},
-        {Repeated("Abs(", 60) + "-7" + Repeated(")", 60), "7"},
+        {Repeated("Abs(", 64) + "0-7" + Repeated(")", 64), "7"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(script_test::PrintedBy("when always\n print " + c.expression + "\n"),
@@ -119,6 +119,7 @@ TEST(MalformedScripts, HugeAndDeepInputsAreRefused) {
         std::string text;
     } cases[] = {
         {"when always\n print " + std::string(5000, '(') + "1" + std::string(5000, ')') + "\n"},
+        {"when always\n print " + std::string(65, '(') + "1" + std::string(65, ')') + "\n"},
         {"when always\n print 1" +
          [] {
              std::string s;

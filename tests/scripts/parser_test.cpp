@@ -168,7 +168,9 @@ TEST_F(Expressions, ErrorsSayWhereAndWhat) {
 }
 
 TEST_F(Expressions, NestingIsBounded) {
-    EXPECT_TRUE(Parse(std::string(60, '(') + "1" + std::string(60, ')')));
+    EXPECT_TRUE(Parse(std::string(64, '(') + "1" + std::string(64, ')')));
+    EXPECT_FALSE(Parse(std::string(65, '(') + "1" + std::string(65, ')')));
+    EXPECT_EQ(error.offset, 65u);  // at the value one level too deep
     EXPECT_FALSE(Parse(std::string(100, '(') + "1" + std::string(100, ')')));
     EXPECT_NE(error.message.find("nested too deeply"), std::string::npos);
 }
