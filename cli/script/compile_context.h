@@ -45,6 +45,20 @@ inline size_t OffsetIn(const Line& line, std::string_view part) {
     return size_t(part.data() - line.text.data());
 }
 
+// What kind of value a place of the script takes, and how a message names
+// it ("a colour for \"Color\"").
+struct Expected {
+    ValueType type = ValueType::Unknown;  // Unknown: either kind
+    std::string what;
+
+    static Expected Number(std::string what = "a number") {
+        return {ValueType::Number, std::move(what)};
+    }
+    static Expected String(std::string what = "a string") {
+        return {ValueType::String, std::move(what)};
+    }
+};
+
 class CompileContext {
 public:
     CompileContext(const ScriptSource& source, const host::Plugin& plugin,
@@ -57,13 +71,18 @@ public:
 
     // Made from the frame section, before any object; null until then.
     std::unique_ptr<host::Frame> frame;
-    int32_t frames = 1;                                             // as the frame section says
-    std::map<std::string, int32_t, CaseInsensitiveLess> variables;  // name: host value slot
+    int32_t frames = 1;  // as the frame section says
+    Variables variables;
 
     NameScope Scope() const;
     // `text` (at `offset` in `line`) as one expression; fails the script
-    // when it is empty or does not parse.
-    host::Expr Expression(const Line& line, std::string_view text, size_t offset);
+    // when it is empty, does not parse or is not of the kind expected.
+    TypedExpr TypedExpression(const Line& line, std::string_view text, size_t offset,
+                              const Expected& expected = {});
+    host::Expr Expression(const Line& line, std::string_view text, size_t offset,
+                          const Expected& expected = {}) {
+        return TypedExpression(line, text, offset, expected).expr;
+    }
     // The same, worked out now: values of properties.
     host::OwnedValue Constant(const Line& line, std::string_view text, size_t offset);
     // A file name written in the script, relative to the script's folder.

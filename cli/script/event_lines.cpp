@@ -39,14 +39,16 @@ std::pair<Expr, Expr> Pair(CompileContext& context, const LineScanner& scan) {
     auto part = [&](size_t k) {
         return context.Expression(line,
                                   text.substr(parts[k].first, parts[k].second - parts[k].first),
-                                  scan.at() + parts[k].first);
+                                  scan.at() + parts[k].first,
+                                  Expected::Number(k == 0 ? "a number for x" : "a number for y"));
     };
     Expr x = part(0);
     return {std::move(x), part(1)};
 }
 
-Expr RestAsExpression(CompileContext& context, const LineScanner& scan) {
-    return context.Expression(scan.line(), scan.Rest(), scan.at());
+TypedExpr RestAsExpression(CompileContext& context, const LineScanner& scan,
+                           const Expected& expected = {}) {
+    return context.TypedExpression(scan.line(), scan.Rest(), scan.at(), expected);
 }
 
 // ---- Host conditions ---------------------------------------------------------------------
@@ -68,8 +70,8 @@ host::Condition EveryFrames(CompileContext& context, LineScanner& scan, size_t s
         Fail(scan.line(), start, "expected 'every N frames'");
     }
     std::string_view count = rest.substr(0, rest.size() - suffix);
-    return host::Condition::EveryFrames(
-        context.Expression(scan.line(), count, OffsetIn(scan.line(), count)));
+    return host::Condition::EveryFrames(context.Expression(
+        scan.line(), count, OffsetIn(scan.line(), count), Expected::Number("a number of frames")));
 }
 
 // frame OP value
@@ -79,7 +81,8 @@ host::Condition FrameNumber(CompileContext& context, LineScanner& scan, size_t) 
     if (!op) scan.Fail("expected a comparison after 'frame', as in 'frame >= 10'");
     const size_t valueAt = scan.at() + tokens[0].text.size();
     return host::Condition::FrameNumber(
-        *op, context.Expression(scan.line(), scan.line().text.substr(valueAt), valueAt));
+        *op, context.Expression(scan.line(), scan.line().text.substr(valueAt), valueAt,
+                                Expected::Number("a frame number")));
 }
 
 const HostConditionRule kHostConditions[] = {
@@ -98,7 +101,11 @@ const HostConditionRule kHostConditions[] = {
 // Any condition that is not the host's or an object's compares two values,
 // or tests one for being other than 0.
 host::Condition ValueCondition(CompileContext& context, const LineScanner& scan) {
-    Expr value = RestAsExpression(context, scan);
+    // A comparison is a number, 1 or 0; a string is neither true nor false.
+    Expr value = RestAsExpression(context, scan,
+                                  Expected::Number("a condition (a comparison, or a number that "
+                                                   "holds when it is not 0)"))
+                     .expr;
     if (value.op() >= host::ExprOp::Equal && value.op() <= host::ExprOp::GreaterEqual) {
         static const host::CompareOp kOps[] = {
             host::CompareOp::Equal,     host::CompareOp::Different, host::CompareOp::Less,
@@ -144,11 +151,15 @@ struct HostActionRule {
 host::Action SetVariable(CompileContext& context, LineScanner& scan) {
     const std::string name(scan.Name());  // CollectVariables checked it
     if (!scan.Symbol('=')) scan.Fail("expected '=' after the variable name");
-    return host::Action::SetGlobal(context.variables.at(name), RestAsExpression(context, scan));
+    const Variable& variable = context.variables.at(name);
+    const Expected expected{variable.type, std::string(Describe(variable.type)) + " for '" + name +
+                                               "', set to one at " + variable.typedAt +
+                                               " (a variable keeps one kind of value)"};
+    return host::Action::SetGlobal(variable.slot, RestAsExpression(context, scan, expected).expr);
 }
 
 host::Action Print(CompileContext& context, LineScanner& scan) {
-    return host::Action::Print(RestAsExpression(context, scan));
+    return host::Action::Print(RestAsExpression(context, scan).expr);
 }
 
 // scroll to X, Y
@@ -191,9 +202,54 @@ host::Action ParseAction(CompileContext& context, const Line& line) {
     scan.Fail(forms);
 }
 
+// A `set` line: the variable and where its value stands.
+struct Assignment {
+    const Line* line;
+    std::string name;
+    size_t valueAt;
+};
+
+// Gives each variable the kind of the values its `set` lines give it, as far
+// as they tell: a value may read other variables, so the lines are read
+// again while a round still tells something new. A line that does not parse
+// or that gives a variable another kind is reported when its event is made.
+void InferKinds(CompileContext& context, const std::vector<Assignment>& assignments) {
+    std::vector<bool> open(assignments.size(), true);
+    for (bool told = true; told;) {
+        told = false;
+        for (size_t i = 0; i < assignments.size(); ++i) {
+            if (!open[i]) continue;
+            const Assignment& a = assignments[i];
+            ParseError ignored;
+            std::optional<TypedExpr> value = ParseWholeExpression(
+                a.line->text.substr(a.valueAt), a.valueAt, context.Scope(), ignored);
+            if (value && value->type == ValueType::Unknown) continue;  // not yet
+            open[i] = false;
+            Variable& variable = context.variables.at(a.name);
+            if (value && variable.type == ValueType::Unknown) {
+                variable.type = value->type;
+                variable.typedAt =
+                    std::to_string(a.line->number) + ":" + std::to_string(a.valueAt + 1);
+                told = true;
+            }
+        }
+    }
+    for (auto& [name, variable] : context.variables) {
+        // Set only from values of unknown kind, or from one another: numbers,
+        // as a variable starts at 0.
+        if (variable.type == ValueType::Unknown) variable.type = ValueType::Number;
+        if (variable.type == ValueType::String) {
+            host::OwnedValue empty;
+            empty.kind = host::ValueKind::String;
+            context.frame->SetGlobal(variable.slot, empty);
+        }
+    }
+}
+
 }  // namespace
 
 void CollectVariables(CompileContext& context, const std::vector<Section>& sections) {
+    std::vector<Assignment> assignments;
     for (const Section& section : sections) {
         if (section.kind != Section::Kind::Event) continue;
         for (const Line& line : section.body) {
@@ -205,15 +261,17 @@ void CollectVariables(CompileContext& context, const std::vector<Section>& secti
             if (context.Scope().Object(name)) {
                 Fail(line, nameAt, "'" + name + "' is an object's name");
             }
+            if (scan.Symbol('=')) assignments.push_back({&line, name, scan.at()});
             if (context.variables.count(name)) continue;
             if (int32_t(context.variables.size()) >= host::kGlobalSlots) {
                 Fail(line, nameAt,
                      "more than " + std::to_string(host::kGlobalSlots) + " variables");
             }
             const int32_t slot = int32_t(context.variables.size());
-            context.variables[name] = slot;
+            context.variables[name].slot = slot;
         }
     }
+    InferKinds(context, assignments);
 }
 
 void MakeEvent(CompileContext& context, const Section& section) {

@@ -8,6 +8,17 @@ using host::Expr;
 using host::ExprOp;
 using host::HostFunction;
 
+const char* Describe(ValueType type) {
+    switch (type) {
+        case ValueType::Number:
+            return "a number";
+        case ValueType::String:
+            return "a string";
+        default:
+            return "a value of unknown kind";
+    }
+}
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -49,27 +60,47 @@ int32_t NameScope::ExpressionNamed(std::string_view name) const {
 
 namespace {
 
-struct FunctionName {
+using Type = ValueType;
+
+// A host function, the kind of its arguments and of its result.
+struct FunctionRule {
     const char* name;
     HostFunction function;
+    Type arguments;  // Unknown: either kind, but both alike (Min, Max)
+    Type result;     // Unknown: the kind of the arguments
 };
-constexpr FunctionName kFunctions[] = {
-    {"RGB", HostFunction::RGB},
-    {"Random", HostFunction::Random},
-    {"FrameCount", HostFunction::FrameCount},
-    {"Int", HostFunction::Int},
-    {"Float", HostFunction::Float},
-    {"Str", HostFunction::Str},
-    {"Str$", HostFunction::Str},
-    {"Val", HostFunction::Val},
-    {"Min", HostFunction::Min},
-    {"Max", HostFunction::Max},
-    {"Abs", HostFunction::Abs},
-    {"Len", HostFunction::Len},
-    {"Sin", HostFunction::Sin},
-    {"Cos", HostFunction::Cos},
-    {"Sqrt", HostFunction::Sqrt},
-    {"Round", HostFunction::Round},
+constexpr FunctionRule kFunctions[] = {
+    {"RGB", HostFunction::RGB, Type::Number, Type::Number},
+    {"Random", HostFunction::Random, Type::Number, Type::Number},
+    {"FrameCount", HostFunction::FrameCount, Type::Number, Type::Number},
+    {"Int", HostFunction::Int, Type::Number, Type::Number},
+    {"Float", HostFunction::Float, Type::Number, Type::Number},
+    {"Str", HostFunction::Str, Type::Number, Type::String},
+    {"Str$", HostFunction::Str, Type::Number, Type::String},
+    {"Val", HostFunction::Val, Type::String, Type::Number},
+    {"Min", HostFunction::Min, Type::Unknown, Type::Unknown},
+    {"Max", HostFunction::Max, Type::Unknown, Type::Unknown},
+    {"Abs", HostFunction::Abs, Type::Number, Type::Number},
+    {"Len", HostFunction::Len, Type::String, Type::Number},
+    {"Sin", HostFunction::Sin, Type::Number, Type::Number},
+    {"Cos", HostFunction::Cos, Type::Number, Type::Number},
+    {"Sqrt", HostFunction::Sqrt, Type::Number, Type::Number},
+    {"Round", HostFunction::Round, Type::Number, Type::Number},
+};
+
+// The kind two values have together, when both must be alike; Unknown
+// stands for either.
+std::optional<Type> Alike(Type a, Type b) {
+    if (a == Type::Unknown) return b;
+    if (b == Type::Unknown || a == b) return a;
+    return std::nullopt;
+}
+
+// A parsed part of an expression: its tree, its kind, where it starts.
+struct Part {
+    Expr expr;
+    Type type;
+    size_t offset;
 };
 
 class Parser {
@@ -78,7 +109,7 @@ public:
            ParseError& error)
         : tokens_(tokens), at_(position), scope_(scope), error_(error) {}
 
-    std::optional<Expr> Or() { return Binary(0); }
+    std::optional<Part> Or() { return Binary(0); }
 
 private:
     // Binary levels, loosest first.
@@ -103,12 +134,23 @@ private:
         }
         return std::nullopt;
     }
+    std::nullopt_t FailAt(size_t offset, std::string message) {
+        error_ = {offset, std::move(message)};
+        return std::nullopt;
+    }
     static std::string Describe(const Token& t) {
         if (t.kind == TokenKind::End) return "the end of the line";
         return "'" + std::string(t.text) + "'";
     }
+    // An operand of an operator that works on numbers.
+    bool NumberOperand(const Part& operand, std::string_view op) {
+        if (operand.type != Type::String) return true;
+        FailAt(operand.offset, "a string where a number is expected: '" + std::string(op) +
+                                   "' works on numbers (Val(text) reads a text's number)");
+        return false;
+    }
 
-    std::optional<Expr> Binary(int level) {
+    std::optional<Part> Binary(int level) {
         static const Level kLevels[] = {
             {{{"|", ExprOp::BitOr}}, true},
             {{{"^", ExprOp::BitXor}}, true},
@@ -128,7 +170,7 @@ private:
         };
         constexpr int kCount = int(sizeof kLevels / sizeof kLevels[0]);
         if (level == kCount) return Unary();
-        std::optional<Expr> left = Binary(level + 1);
+        std::optional<Part> left = Binary(level + 1);
         if (!left) return std::nullopt;
         while (true) {
             const ExprOp* found = nullptr;
@@ -140,29 +182,54 @@ private:
             const Token& opToken = Peek();
             if (++operators_ > kMaxOperators) return Fail(opToken, "an expression too long");
             ++at_;
-            std::optional<Expr> right = Binary(level + 1);
+            std::optional<Part> right = Binary(level + 1);
             if (!right) return std::nullopt;
-            left = Expr::Binary(op, std::move(*left), std::move(*right));
+            std::optional<Type> type = Combined(op, opToken.text, *left, *right);
+            if (!type) return std::nullopt;
+            left = Part{Expr::Binary(op, std::move(left->expr), std::move(right->expr)), *type,
+                        left->offset};
             if (!kLevels[level].chains) return left;
         }
     }
 
-    std::optional<Expr> Unary() {
+    // The kind of `left op right`, or nullopt (and the error) when the two
+    // do not go with the operator.
+    std::optional<Type> Combined(ExprOp op, std::string_view text, const Part& left,
+                                 const Part& right) {
+        if (op == ExprOp::Add) {
+            // A string on either side joins the two as text.
+            if (left.type == Type::String || right.type == Type::String) return Type::String;
+            if (left.type == Type::Number && right.type == Type::Number) return Type::Number;
+            return Type::Unknown;
+        }
+        if (op >= ExprOp::Equal && op <= ExprOp::GreaterEqual) {
+            if (!Alike(left.type, right.type)) {
+                FailAt(right.offset, std::string("'") + std::string(text) + "' compares " +
+                                         kvs::Describe(left.type) + " with " +
+                                         kvs::Describe(right.type) +
+                                         ": Str(number) or Val(text) makes them alike");
+                return std::nullopt;
+            }
+            return Type::Number;
+        }
+        if (!NumberOperand(left, text) || !NumberOperand(right, text)) return std::nullopt;
+        return Type::Number;
+    }
+
+    std::optional<Part> Unary() {
         // The expression's top is level 0.
         if (++depth_ > kMaxNesting + 1) return Fail(Peek(), "an expression nested too deeply");
-        std::optional<Expr> result;
+        std::optional<Part> result;
         if (IsSymbol("-") || IsSymbol("+") || IsSymbol("~")) {
-            const std::string_view op = Peek().text;
+            const Token& opToken = Peek();
+            const std::string_view op = opToken.text;
             ++at_;
-            std::optional<Expr> operand = Unary();
-            if (operand) {
-                if (op == "-") {
-                    result = Negated(std::move(*operand));
-                } else if (op == "~") {
-                    result = Expr::Unary(ExprOp::BitNot, std::move(*operand));
-                } else {
-                    result = std::move(operand);
-                }
+            std::optional<Part> operand = Unary();
+            if (operand && NumberOperand(*operand, op)) {
+                Expr expr = op == "-"   ? Negated(std::move(operand->expr))
+                            : op == "~" ? Expr::Unary(ExprOp::BitNot, std::move(operand->expr))
+                                        : std::move(operand->expr);
+                result = Part{std::move(expr), Type::Number, opToken.offset};
             }
         } else {
             result = Power();
@@ -182,24 +249,27 @@ private:
         return Expr::Unary(ExprOp::Negate, std::move(operand));
     }
 
-    std::optional<Expr> Power() {
-        std::optional<Expr> base = Primary();
+    std::optional<Part> Power() {
+        std::optional<Part> base = Primary();
         if (!base || !IsSymbol("**")) return base;
         ++at_;
-        std::optional<Expr> exponent = Unary();
-        if (!exponent) return std::nullopt;
-        return Expr::Binary(ExprOp::Power, std::move(*base), std::move(*exponent));
+        std::optional<Part> exponent = Unary();
+        if (!exponent || !NumberOperand(*base, "**") || !NumberOperand(*exponent, "**")) {
+            return std::nullopt;
+        }
+        return Part{Expr::Binary(ExprOp::Power, std::move(base->expr), std::move(exponent->expr)),
+                    Type::Number, base->offset};
     }
 
     // '(' already seen when this is called; reads up to and with ')'.
-    std::optional<std::vector<Expr>> Arguments() {
-        std::vector<Expr> args;
+    std::optional<std::vector<Part>> Arguments() {
+        std::vector<Part> args;
         if (IsSymbol(")")) {
             ++at_;
             return args;
         }
         while (true) {
-            std::optional<Expr> arg = Or();
+            std::optional<Part> arg = Or();
             if (!arg) return std::nullopt;
             args.push_back(std::move(*arg));
             if (IsSymbol(")")) {
@@ -214,27 +284,36 @@ private:
         }
     }
 
-    std::optional<Expr> Primary() {
+    static std::vector<Expr> Trees(std::vector<Part>& parts) {
+        std::vector<Expr> trees;
+        trees.reserve(parts.size());
+        for (Part& part : parts) trees.push_back(std::move(part.expr));
+        return trees;
+    }
+
+    std::optional<Part> Primary() {
         const Token& t = Peek();
         switch (t.kind) {
             case TokenKind::Number:
                 ++at_;
-                if (t.isFloat) return Expr::Float(t.real);
-                return Expr::Int(int32_t(uint32_t(uint64_t(t.integer))));
+                if (t.isFloat) return Part{Expr::Float(t.real), Type::Number, t.offset};
+                return Part{Expr::Int(int32_t(uint32_t(uint64_t(t.integer)))), Type::Number,
+                            t.offset};
             case TokenKind::String:
                 ++at_;
-                return Expr::String(t.value);
+                return Part{Expr::String(t.value), Type::String, t.offset};
             case TokenKind::Name:
                 return Named();
             case TokenKind::Symbol:
                 if (t.text == "(") {
                     ++at_;
-                    std::optional<Expr> inner = Or();
+                    std::optional<Part> inner = Or();
                     if (!inner) return std::nullopt;
                     if (!IsSymbol(")")) {
                         return Fail(Peek(), "expected ')' but found " + Describe(Peek()));
                     }
                     ++at_;
+                    inner->offset = t.offset;
                     return inner;
                 }
                 break;
@@ -244,13 +323,13 @@ private:
         return Fail(t, "expected a value but found " + Describe(t));
     }
 
-    std::optional<Expr> Named() {
+    std::optional<Part> Named() {
         const Token& name = Peek();
         if (IsSymbol("(", 1)) {
-            for (const FunctionName& f : kFunctions) {
+            for (const FunctionRule& f : kFunctions) {
                 if (!EqualsIgnoringCase(f.name, name.text)) continue;
                 at_ += 2;
-                std::optional<std::vector<Expr>> args = Arguments();
+                std::optional<std::vector<Part>> args = Arguments();
                 if (!args) return std::nullopt;
                 const int32_t arity = host::HostFunctionArity(f.function);
                 if (int32_t(args->size()) != arity) {
@@ -258,7 +337,9 @@ private:
                                           (arity == 1 ? " argument" : " arguments") + ", not " +
                                           std::to_string(args->size()));
                 }
-                return Expr::Function(f.function, std::move(*args));
+                std::optional<Type> result = FunctionResult(f, *args);
+                if (!result) return std::nullopt;
+                return Part{Expr::Function(f.function, Trees(*args)), *result, name.offset};
             }
             return Fail(name, "unknown function '" + std::string(name.text) + "'");
         }
@@ -267,7 +348,7 @@ private:
             auto found = scope_.variables->find(std::string(name.text));
             if (found != scope_.variables->end()) {
                 ++at_;
-                return Expr::Global(found->second);
+                return Part{Expr::Global(found->second.slot), found->second.type, name.offset};
             }
         }
         if (scope_.Object(name.text)) {
@@ -277,7 +358,32 @@ private:
         return Fail(name, "unknown name '" + std::string(name.text) + "'");
     }
 
-    std::optional<Expr> ObjectExpression() {
+    std::optional<Type> FunctionResult(const FunctionRule& f, const std::vector<Part>& args) {
+        if (f.arguments == Type::Unknown) {
+            Type kind = Type::Unknown;
+            for (const Part& arg : args) {
+                std::optional<Type> alike = Alike(kind, arg.type);
+                if (!alike) {
+                    FailAt(arg.offset, std::string(f.name) +
+                                           " takes two numbers or two strings, not " +
+                                           kvs::Describe(kind) + " and " + kvs::Describe(arg.type));
+                    return std::nullopt;
+                }
+                kind = *alike;
+            }
+            return f.result == Type::Unknown ? kind : f.result;
+        }
+        for (const Part& arg : args) {
+            if (!Alike(f.arguments, arg.type)) {
+                FailAt(arg.offset, std::string(f.name) + " takes " + kvs::Describe(f.arguments) +
+                                       ", not " + kvs::Describe(arg.type));
+                return std::nullopt;
+            }
+        }
+        return f.result;
+    }
+
+    std::optional<Part> ObjectExpression() {
         const Token& objectName = Peek();
         std::optional<host::ObjectId> object = scope_.Object(objectName.text);
         if (!object)
@@ -312,19 +418,34 @@ private:
                         "expected '(' after the expression name but found " + Describe(Peek()));
         }
         ++at_;
-        std::optional<std::vector<Expr>> args = Arguments();
+        std::optional<std::vector<Part>> args = Arguments();
         if (!args) return std::nullopt;
         const host::AceInfo* info = scope_.vocabulary
                                         ? scope_.vocabulary->Find(host::AceKind::Expression, number)
                                         : nullptr;
-        if (info && info->described && info->ParamCount() != int32_t(args->size())) {
+        Type result = Type::Unknown;
+        if (info && info->described) {
             std::string name = info->text;
             if (!name.empty() && name.back() == '(') name.pop_back();
-            return Fail(which, name + " takes " + std::to_string(info->ParamCount()) +
-                                   (info->ParamCount() == 1 ? " argument" : " arguments") +
-                                   ", not " + std::to_string(args->size()));
+            if (info->ParamCount() != int32_t(args->size())) {
+                return Fail(which, name + " takes " + std::to_string(info->ParamCount()) +
+                                       (info->ParamCount() == 1 ? " argument" : " arguments") +
+                                       ", not " + std::to_string(args->size()));
+            }
+            for (size_t k = 0; k < args->size(); ++k) {
+                const Type wanted =
+                    info->paramTypes[k] == host::kExpTypeString ? Type::String : Type::Number;
+                if (!Alike(wanted, (*args)[k].type)) {
+                    return FailAt((*args)[k].offset, name + " takes " + kvs::Describe(wanted) +
+                                                         " for \"" + info->paramTitles[k] +
+                                                         "\", not " +
+                                                         kvs::Describe((*args)[k].type));
+                }
+            }
+            result = info->ReturnsString() ? Type::String : Type::Number;
         }
-        return Expr::ObjectExpression(*object, number, std::move(*args));
+        return Part{Expr::ObjectExpression(*object, number, Trees(*args)), result,
+                    objectName.offset};
     }
 
     const std::vector<Token>& tokens_;
@@ -345,18 +466,20 @@ private:
 
 }  // namespace
 
-std::optional<Expr> ParseExpression(const std::vector<Token>& tokens, size_t& position,
-                                    const NameScope& scope, ParseError& error) {
+std::optional<TypedExpr> ParseExpression(const std::vector<Token>& tokens, size_t& position,
+                                         const NameScope& scope, ParseError& error) {
     Parser parser(tokens, position, scope, error);
-    return parser.Or();
+    std::optional<Part> part = parser.Or();
+    if (!part) return std::nullopt;
+    return TypedExpr{std::move(part->expr), part->type};
 }
 
-std::optional<Expr> ParseWholeExpression(std::string_view text, size_t offset,
-                                         const NameScope& scope, ParseError& error) {
+std::optional<TypedExpr> ParseWholeExpression(std::string_view text, size_t offset,
+                                              const NameScope& scope, ParseError& error) {
     std::vector<Token> tokens = Tokenize(text);
     for (Token& t : tokens) t.offset += offset;
     size_t position = 0;
-    std::optional<Expr> expr = ParseExpression(tokens, position, scope, error);
+    std::optional<TypedExpr> expr = ParseExpression(tokens, position, scope, error);
     if (!expr) return std::nullopt;
     const Token& rest = tokens[std::min(position, tokens.size() - 1)];
     if (rest.kind != TokenKind::End) {

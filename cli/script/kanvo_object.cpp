@@ -41,15 +41,19 @@ int16_t Size16(const PropertyValue& value, int32_t size) {
 // font "Face", points
 void Font(const PropertyValue& value, KanvoBuild& object) {
     LOGFONTA& font = object.placement.edit.textFont;
-    const std::vector<host::OwnedValue> v =
-        value.Values(2, "a face in quotes and a size in points");
-    if (!v[0].IsString() || v[0].s.empty() || v[0].s.size() >= size_t(LF_FACESIZE)) {
+    const auto values = value.Values(2, "a face in quotes and a size in points");
+    const host::OwnedValue& face = values[0].value;
+    if (!face.IsString() || face.s.empty() || face.s.size() >= size_t(LF_FACESIZE)) {
         value.Fail("expected a face name of 1 to 31 characters in quotes");
     }
-    const int32_t points = v[1].AsInt();
+    if (values[1].value.IsString()) {
+        Fail(value.line, values[1].offset, "expected a size in points, not a string");
+    }
+    const int32_t points = values[1].value.AsInt();
+
     if (points < 1 || points > 1000) value.Fail("a size from 1 to 1000 points");
     memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-    memcpy(font.lfFaceName, v[0].s.data(), v[0].s.size());
+    memcpy(font.lfFaceName, face.s.data(), face.s.size());
     // As the font dialog stores it: the character height in pixels, negative.
     font.lfHeight = -MulDiv(points, GetDeviceCaps(nullptr, LOGPIXELSY), 72);
 }

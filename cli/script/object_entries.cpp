@@ -29,17 +29,19 @@ struct ParameterText {
     size_t offset;
 
     const std::string& Title() const { return info.paramTitles[size_t(index)]; }
+    // ` for "Title"`, as messages name the parameter.
+    std::string For() const { return Title().empty() ? "" : " for \"" + Title() + "\""; }
     [[noreturn]] void Fail(std::string message) const {
         kvs::Fail(line, offset, std::move(message));
     }
-    Expr Expression(std::string_view part, size_t at) const {
-        return context.Expression(line, part, at);
+    Expr Expression(std::string_view part, size_t at, const Expected& expected) const {
+        return context.Expression(line, part, at, expected);
     }
 };
 
 Param ObjectParameter(const ParameterText& p) {
     std::string_view name = Trimmed(p.text);
-    if (!IsName(name)) p.Fail("expected an object's name for \"" + p.Title() + "\"");
+    if (!IsName(name)) p.Fail("expected an object's name" + p.For());
     std::optional<ObjectId> object = p.context.Scope().Object(name);
     if (!object) p.Fail("no object named '" + std::string(name) + "'");
     return Param::Object(*object);
@@ -51,7 +53,8 @@ Param ComparisonParameter(const ParameterText& p) {
     std::optional<host::CompareOp> op = ComparisonAt(tokens, 0);
     const size_t valueAt = op ? tokens[0].text.size() : 0;
     return Param::Comparison(op.value_or(host::CompareOp::Equal),
-                             p.Expression(p.text.substr(valueAt), p.offset + valueAt));
+                             p.Expression(p.text.substr(valueAt), p.offset + valueAt,
+                                          Expected::Number("a number" + p.For())));
 }
 
 Param OptionsParameter(const ParameterText& p) {
@@ -64,7 +67,8 @@ Param OptionsParameter(const ParameterText& p) {
 
 // A file name written as one string is the script's; one computed is used as it is.
 Param FileNameParameter(const ParameterText& p) {
-    Expr value = p.Expression(p.text, p.offset);
+    Expr value =
+        p.Expression(p.text, p.offset, Expected::String("a file name (a string)" + p.For()));
     if (value.op() == host::ExprOp::Constant && value.constantKind() == host::ValueKind::String &&
         !value.stringValue().empty()) {
         value = Expr::String(p.context.ResolvePath(value.stringValue()));
@@ -73,13 +77,13 @@ Param FileNameParameter(const ParameterText& p) {
 }
 
 Param StringParameter(const ParameterText& p) {
-    return Param::String(p.Expression(p.text, p.offset));
+    return Param::String(p.Expression(p.text, p.offset, Expected::String("a string" + p.For())));
 }
 Param ColourParameter(const ParameterText& p) {
-    return Param::Colour(p.Expression(p.text, p.offset));
+    return Param::Colour(p.Expression(p.text, p.offset, Expected::Number("a colour" + p.For())));
 }
 Param NumberParameter(const ParameterText& p) {
-    return Param::Number(p.Expression(p.text, p.offset));
+    return Param::Number(p.Expression(p.text, p.offset, Expected::Number("a number" + p.For())));
 }
 
 struct ParameterKind {

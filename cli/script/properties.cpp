@@ -62,28 +62,35 @@ detail::PropertyMatch detail::MatchProperty(const Line& line,
     return *best;
 }
 
-std::vector<host::OwnedValue> PropertyValue::Values(size_t count, const char* what) const {
+std::vector<PropertyValue::Value> PropertyValue::Values(size_t count, const char* what) const {
     const std::vector<std::pair<size_t, size_t>> parts = SplitTopLevel(text);
     if (parts.size() != count || Trimmed(text).empty()) Fail(std::string("expected ") + what);
-    std::vector<host::OwnedValue> values;
+    std::vector<Value> values;
     for (auto [begin, end] : parts) {
         std::string_view piece = text.substr(begin, end - begin);
-        if (Trimmed(piece).empty())
+        if (Trimmed(piece).empty()) {
             kvs::Fail(line, offset + begin, std::string("expected ") + what);
-        values.push_back(context.Constant(line, piece, offset + begin));
+        }
+        const size_t at = offset + begin + size_t(Trimmed(piece).data() - piece.data());
+        values.push_back({context.Constant(line, piece, offset + begin), at});
     }
     return values;
 }
 
-int32_t PropertyValue::Integer(const char* what) const {
-    const host::OwnedValue value = Values(1, what)[0];
-    if (value.IsString()) Fail(std::string("expected ") + what);
-    return value.AsInt();
+std::vector<int32_t> PropertyValue::Numbers(size_t count, const char* what) const {
+    std::vector<int32_t> numbers;
+    for (const Value& v : Values(count, what)) {
+        if (v.value.IsString()) {
+            kvs::Fail(line, v.offset, std::string("expected ") + what + ", not a string");
+        }
+        numbers.push_back(v.value.AsInt());
+    }
+    return numbers;
 }
 
 std::pair<int32_t, int32_t> PropertyValue::Pair(const char* what) const {
-    const std::vector<host::OwnedValue> values = Values(2, what);
-    return {values[0].AsInt(), values[1].AsInt()};
+    const std::vector<int32_t> numbers = Numbers(2, what);
+    return {numbers[0], numbers[1]};
 }
 
 bool PropertyValue::Switch() const {
@@ -110,7 +117,7 @@ size_t PropertyValue::Choice(std::initializer_list<std::string_view> words) cons
 }
 
 std::string PropertyValue::FileName() const {
-    const host::OwnedValue value = Values(1, "a file name in quotes")[0];
+    const host::OwnedValue value = Values(1, "a file name in quotes")[0].value;
     if (!value.IsString() || value.s.empty()) Fail("expected a file name in quotes");
     return context.ResolvePath(value.s);
 }

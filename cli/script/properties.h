@@ -41,10 +41,16 @@ public:
         kvs::Fail(line, offset, std::move(message));
     }
 
-    // `count` values separated by commas; `what` names them in a message
-    // ("a width and a height").
-    std::vector<host::OwnedValue> Values(size_t count, const char* what) const;
-    int32_t Integer(const char* what) const;
+    // `count` values separated by commas, each with its offset; `what`
+    // names them in a message ("a width and a height").
+    struct Value {
+        host::OwnedValue value;
+        size_t offset;
+    };
+    std::vector<Value> Values(size_t count, const char* what) const;
+    // The same, when each must be a number.
+    std::vector<int32_t> Numbers(size_t count, const char* what) const;
+    int32_t Integer(const char* what) const { return Numbers(1, what)[0]; }
     std::pair<int32_t, int32_t> Pair(const char* what) const;
     // yes/no, on/off, true/false, 1/0.
     bool Switch() const;

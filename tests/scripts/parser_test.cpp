@@ -121,10 +121,14 @@ TEST(LineScanner, NamesStartWithALetterOrUnderscore) {
 class Expressions : public ::testing::Test {
 protected:
     std::optional<host::Expr> Parse(std::string_view text) {
-        return kvs::ParseWholeExpression(text, 0, scope, error);
+        std::optional<kvs::TypedExpr> typed = kvs::ParseWholeExpression(text, 0, scope, error);
+        if (!typed) return std::nullopt;
+        type = typed->type;
+        return std::move(typed->expr);
     }
     kvs::NameScope scope;  // no objects, no variables
     kvs::ParseError error;
+    kvs::ValueType type = kvs::ValueType::Unknown;
 };
 
 TEST_F(Expressions, PrecedenceShapesTheTree) {
@@ -164,6 +168,57 @@ TEST_F(Expressions, ErrorsSayWhereAndWhat) {
         EXPECT_FALSE(Parse(c.text)) << c.text;
         EXPECT_EQ(error.offset, c.offset) << c.text;
         EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+    }
+}
+
+TEST_F(Expressions, EveryValueHasItsKind) {
+    using kvs::ValueType;
+    const struct {
+        const char* text;
+        ValueType type;
+    } cases[] = {
+        {"1 + 2.5", ValueType::Number},
+        {"\"n=\" + 5", ValueType::String},  // '+' with a string joins as text
+        {"5 + \"\"", ValueType::String},
+        {"\"a\" < \"b\"", ValueType::Number},  // comparisons give 1 or 0
+        {"Str(3) + Len(\"abc\")", ValueType::String},
+        {"Val(\"7\") * 2", ValueType::Number},
+        {"Min(\"a\", \"b\")", ValueType::String},
+        {"Max(1, 2.5)", ValueType::Number},
+        {"-(3) ** 2", ValueType::Number},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Parse(c.text)) << c.text << ": " << error.message;
+        EXPECT_EQ(type, c.type) << c.text;
+    }
+}
+
+TEST_F(Expressions, StringsInNumericPlacesAreRefusedWhereTheyStand) {
+    const struct {
+        const char* text;
+        size_t offset;
+        const char* says;
+    } cases[] = {
+        {"\"7\" * 2", 0, "a string where a number is expected: '*' works on numbers"},
+        {"2 - \"7\"", 4, "'-' works on numbers"},
+        {"1 + (\"a\" & 1)", 5, "'&' works on numbers"},
+        {"-\"a\"", 1, "'-' works on numbers"},
+        {"~\"a\"", 1, "'~' works on numbers"},
+        {"\"a\" ** 2", 0, "'**' works on numbers"},
+        {"\"a\" = 1", 6, "'=' compares a string with a number"},
+        {"1 < \"b\"", 4, "'<' compares a number with a string"},
+        {"RGB(1, \"2\", 3)", 7, "RGB takes a number, not a string"},
+        {"Sin(\"90\")", 4, "Sin takes a number, not a string"},
+        {"Val(7)", 4, "Val takes a string, not a number"},
+        {"Len(7)", 4, "Len takes a string, not a number"},
+        {"Str(\"7\")", 4, "Str takes a number, not a string"},
+        {"Min(1, \"a\")", 7, "Min takes two numbers or two strings, not a number and a string"},
+    };
+    for (const auto& c : cases) {
+        error = {};
+        EXPECT_FALSE(Parse(c.text)) << c.text;
+        EXPECT_EQ(error.offset, c.offset) << c.text;
+        EXPECT_NE(error.message.find(c.says), std::string::npos) << c.text << ": " << error.message;
     }
 }
 

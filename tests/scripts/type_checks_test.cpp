@@ -1,0 +1,66 @@
+// Values of the wrong kind are refused when the script compiles, where they
+// stand, as the host's event editor never lets such a line exist: a number
+// where a string parameter belongs, a string where a number or colour does,
+// strings in arithmetic, comparisons of a string with a number, a variable
+// given two kinds of value.
+#include <gtest/gtest.h>
+
+#include "script_runner.h"
+
+namespace {
+
+TEST(ValueKinds, WrongKindsAreRefusedAtTheirPlace) {
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"kanvo C\nwhen always\n C: Add points from string 12\n",
+         "3:28: error: expected a string for \"List of points X1,Y1,X2,Y2...\", not a number"},
+        {"kanvo C\nwhen always\n set v = 5\n C: Add points from string v\n",
+         "4:28: error: expected a string for \"List of points X1,Y1,X2,Y2...\", not a number"},
+        {"kanvo C\nwhen always\n C: #33(1.5)\n", "3:9: error: expected a string"},
+        {"kanvo C\nwhen always\n set name = \"red\"\n C: Clear with color name\n",
+         "4:22: error: expected a colour for \"Color\", not a string"},
+        // The kind of a variable set from another one that is set later.
+        {"kanvo C\nwhen always\n set a = b + \"x\"\n set b = 1\n C: Clear with color a\n",
+         "5:22: error: expected a colour for \"Color\", not a string"},
+        {"kanvo C\nwhen always\n C: Load image from file 5, override extension = \"\"\n",
+         "3:26: error: expected a file name (a string) for \"File\", not a number"},
+        {"kanvo C\nwhen C: Current image >= \"2\"\n", "2:26: error: expected a number"},
+        {"kanvo C\nwhen always\n print C.RGBAt(\"a\", 1)\n",
+         "3:16: error: RGBAt takes a number for \"X\", not a string"},
+        {"kanvo C\nwhen always\n print C.FillDataColor(5)\n",
+         "3:24: error: FillDataColor takes a string for \"Fill data\", not a number"},
+        {"frame\n size \"a\", 3\n", "2:7: error: expected a width and a height, not a string"},
+        {"kanvo C\n position 1, \"b\"\n", "2:14: error: expected x and y, not a string"},
+        {"kanvo C\n font \"Arial\", \"12\"\n", "2:16: error: expected a size in points"},
+        {"frame\n background \"red\"\n", "2:13: error: expected a colour, not a string"},
+        {"when every \"a\" frames\n", "1:12: error: expected a number of frames, not a string"},
+        {"when frame = \"3\"\n", "1:14: error: expected a frame number, not a string"},
+        {"when \"abc\"\n", "1:6: error: expected a condition"},
+        {"when \"a\" = 1\n", "1:12: error: '=' compares a string with a number"},
+        {"when always\n print \"7\" * 2\n", "2:8: error: a string where a number is expected"},
+        {"kanvo C\nwhen always\n move C to 1, \"b\"\n",
+         "3:15: error: expected a number for y, not a string"},
+        {"when always\n scroll to \"a\", 0\n",
+         "2:12: error: expected a number for x, not a string"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> printed = script_test::PrintedBy(c.script);
+        ASSERT_EQ(printed.size(), 1u) << c.script;
+        EXPECT_EQ(printed[0].rfind(std::string("input.kvs:") + c.error, 0), 0u)
+            << c.script << "\n" << printed[0];
+    }
+}
+
+TEST(ValueKinds, KindsThatFitCompileAndRun) {
+    EXPECT_EQ(script_test::PrintedBy("kanvo C\n"
+                                     "when always\n"
+                                     " set points = \"0,0, 4,0, 4,4\"\n"
+                                     " C: Add points from string points + \", 0,4\"\n"
+                                     " C: Clear with color RGB(1, 2, 3) + 0\n"
+                                     " print Str(C.RGBAt(0, 0)) + \"/\" + Val(\"12\") * 2\n"),
+              std::vector<std::string>{"197121/24"});
+}
+
+}  // namespace
