@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kExitScript = 1;  // the script is malformed
+constexpr int kExitScript = 1;  // the script is malformed, or its run stopped on it
 constexpr int kExitUsage = 2;   // the command line is
 constexpr int kExitSystem = 3;  // a plug-in or an output file failed
 
@@ -186,6 +186,14 @@ int Run(const Options& options) {
     for (int32_t i = 0; i < frames; ++i) {
         frame.RunFrame();
         fflush(stdout);
+        // A value of the wrong kind reached a parameter: the host never hands
+        // it to the plug-in, and the run ends here.
+        if (frame.Stopped()) {
+            if (progress) fputc('\n', stderr);
+            fprintf(stderr, "kanvo: %s: the run stopped in frame %d: %s\n", options.script.c_str(),
+                    int(i), frame.StopReason().c_str());
+            return kExitScript;
+        }
         if (!options.outDir.empty()) {
             char name[32];
             snprintf(name, sizeof name, "frame_%05d.png", int(i));

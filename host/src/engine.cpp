@@ -145,19 +145,88 @@ const char* CompareOpText(CompareOp op) {
     return kTexts[int(op)];
 }
 
+// ---- Parameters of the wrong kind ------------------------------------------------------
+
+const char* ValueKindName(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::String:
+            return "a string";
+        case ValueKind::Address:
+            return "an address";
+        default:
+            return "a number";
+    }
+}
+
+const char* ParamKindTaken(uint16_t type) {
+    switch (type) {
+        case kTypeString:
+            return "a string";
+        case kTypeFileName:
+            return "a file name (a string)";
+        case kTypeObject:
+            return "an object";
+        case kTypeOptions:
+            return "an options block";
+        case kTypeNumber:
+        case kTypeComparison:
+            return "a number";
+        case kTypeColour:
+            return "a colour (a number)";
+        default:
+            return nullptr;
+    }
+}
+
+bool ParamTakes(uint16_t type, ValueKind kind) {
+    switch (type) {
+        case kTypeString:
+        case kTypeFileName:
+            return kind == ValueKind::String;
+        case kTypeObject:
+        case kTypeOptions:
+            return kind == ValueKind::Address;
+        default:
+            return !ParamKindTaken(type) || kind == ValueKind::Int || kind == ValueKind::Float;
+    }
+}
+
+bool GuardParameter(Frame::State& state, const RoutineCall& call, uint32_t k, Value& value) {
+    const uint16_t type = call.params[k].type;
+    if (ParamTakes(type, value.kind) && (value.kind != ValueKind::Address || value.p)) return true;
+    const char* kind = call.entry.kind == AceKind::Condition ? "condition" : "action";
+    std::string entry = call.entry.number < 0 ? std::string("a routine")
+                                              : kind + (" " + std::to_string(call.entry.number));
+    if (const AceInfo* info = state.Info(call.entry.kind, call.entry.number);
+        info && info->described) {
+        entry += " \"" + info->text + "\"";
+    }
+    state.Stop(entry + ": parameter " + std::to_string(k + 1) + " takes " + ParamKindTaken(type) +
+               ", not " + ValueKindName(value.kind));
+    // The routine still reads something of the kind it asked for.
+    static const char kEmpty[] = "";
+    value = type == kTypeString || type == kTypeFileName ? Value::String(kEmpty) : Value::Int(0);
+    return false;
+}
+
 // ---- Running ------------------------------------------------------------------------
 
-int32_t CallRoutine(Frame::State& state, FrameObject& object, ActionRoutine routine,
+int32_t CallRoutine(Frame::State& state, FrameObject& object, ActionRoutine routine, EntryRef entry,
                     const Param* params, uint32_t count, int32_t depth) {
     void* runData = object.record.data();
     const size_t index = state.routineCalls.size();
-    state.routineCalls.push_back({runData, params, count, 0, 0, depth, {}});
+    state.routineCalls.push_back({runData, params, count, 0, 0, depth, {}, entry});
     // The routine's two arguments are its first two parameters; a comparison
-    // is the host's and never handed over.
+    // is the host's and never handed over. One of the wrong kind stops the
+    // run before the routine is called.
     int32_t args[2] = {0, 0};
     for (uint32_t k = 0; k < 2 && k < count; ++k) {
         if (params[k].type == kTypeComparison) break;
         Value value = Evaluate(state, params[k].value, depth + 1);
+        if (!GuardParameter(state, state.routineCalls[index], k, value)) {
+            state.routineCalls.resize(index);
+            return 0;
+        }
         state.routineCalls[index].pre[k] = value;
         state.routineCalls[index].preCount = k + 1;
         args[k] = RawOf(value);
@@ -207,8 +276,9 @@ ConditionResult EvaluateCondition(Frame::State& state, const Condition& c, const
                  trigger->condition != c.number)) {
                 return result;
             }
-            result.routineResult = CallRoutine(state, *object, routine, c.params.data(),
-                                               uint32_t(c.params.size()), depth);
+            result.routineResult =
+                CallRoutine(state, *object, routine, {AceKind::Condition, c.number},
+                            c.params.data(), uint32_t(c.params.size()), depth);
             if (!c.params.empty() && c.params.back().type == kTypeComparison) {
                 const Param& comparison = c.params.back();
                 result.truth = Compare(Value::Int(result.routineResult), comparison.compare,
@@ -234,7 +304,8 @@ void RunAction(Frame::State& state, const Action& a, int32_t depth) {
                 state.Fault();
                 return;
             }
-            CallRoutine(state, *object, routine, a.params.data(), uint32_t(a.params.size()), depth);
+            CallRoutine(state, *object, routine, {AceKind::Action, a.number}, a.params.data(),
+                        uint32_t(a.params.size()), depth);
             return;
         }
         case Action::Kind::SetGlobal: {
@@ -283,20 +354,21 @@ void RunEvent(Frame::State& state, const Event& event, const Trigger* trigger, i
     // Strings of this line live until it ends; a line raised inside it
     // releases only its own.
     const StringArena::Mark mark = state.arena.Current();
-    bool pass = true;
+    // A stopped run runs nothing more, not even the rest of this line.
+    bool pass = !state.stopped;
     for (const Condition& condition : event.conditions) {
-        if (!EvaluateCondition(state, condition, trigger, depth).truth) {
-            pass = false;
-            break;
-        }
+        if (!pass) break;
+        pass = EvaluateCondition(state, condition, trigger, depth).truth && !state.stopped;
     }
-    if (pass) {
-        for (const Action& action : event.actions) RunAction(state, action, depth);
+    for (const Action& action : event.actions) {
+        if (!pass || state.stopped) break;
+        RunAction(state, action, depth);
     }
     state.arena.Release(mark);
 }
 
 void RaiseCondition(Frame::State& state, FrameObject& object, int32_t condition) {
+    if (state.stopped) return;
     if (condition < 0 || size_t(condition) >= object.eventsByFirstCondition.size()) return;
     if (state.raiseDepth >= kMaxRaiseDepth) {
         // An event line that keeps raising itself ends here, not in a stack

@@ -291,6 +291,20 @@ int32_t Frame::DisplayFetches(ObjectId object) const {
 
 namespace {
 
+// The kind of an expression's value where the tree alone tells it: a
+// constant, an object's record, an options block.
+std::optional<ValueKind> PlainKind(const Expr& e) {
+    switch (e.op()) {
+        case ExprOp::Constant:
+            return e.constantKind() == ValueKind::String ? ValueKind::String : ValueKind::Int;
+        case ExprOp::ObjectRecord:
+        case ExprOp::Options:
+            return ValueKind::Address;
+        default:
+            return std::nullopt;
+    }
+}
+
 struct Checker {
     const Frame::State& s;
     std::string* error;
@@ -365,6 +379,16 @@ struct Checker {
                             std::to_string(params.size()));
             }
             for (size_t k = 0; k < params.size(); ++k) params[k].type = info->paramTypes[k];
+        }
+        // A value whose kind is plain now and is not the parameter's would
+        // stop the run when the line runs: refuse the line instead.
+        for (size_t k = 0; k < params.size(); ++k) {
+            const std::optional<ValueKind> plain = PlainKind(params[k].value);
+            if (plain && !ParamTakes(params[k].type, *plain)) {
+                return Fail(Describe(kind, number) + ": parameter " + std::to_string(k + 1) +
+                            " takes " + ParamKindTaken(params[k].type) + ", not " +
+                            ValueKindName(*plain));
+            }
         }
         for (const Param& param : params) {
             if (!Expression(param.value, 0)) return false;
@@ -441,6 +465,7 @@ int32_t Frame::EventCount() const {
 
 void Frame::RunFrame() {
     State& s = *state_;
+    if (s.stopped) return;
     ActiveFrame scope(&s);
     s.UpdateRectangles();
 
@@ -607,8 +632,8 @@ int32_t Frame::CallRoutine(ObjectId object, ActionRoutine routine,
     if (!o || !routine) return 0;
     ActiveFrame scope(&s);
     const StringArena::Mark mark = s.arena.Current();
-    const int32_t result =
-        host::CallRoutine(s, *o, routine, params.data(), uint32_t(params.size()), 0);
+    const int32_t result = host::CallRoutine(s, *o, routine, {AceKind::Action, -1}, params.data(),
+                                             uint32_t(params.size()), 0);
     s.arena.Release(mark);
     return result;
 }
@@ -653,6 +678,12 @@ void Frame::SetOutput(std::function<void(std::string_view)> output) {
 }
 int32_t Frame::ProtocolFaults() const {
     return state_->protocolFaults;
+}
+bool Frame::Stopped() const {
+    return state_->stopped;
+}
+const std::string& Frame::StopReason() const {
+    return state_->stopReason;
 }
 void Frame::SetTracing(bool on) {
     state_->tracing.store(on, std::memory_order_relaxed);

@@ -72,6 +72,13 @@ struct GlobalSlot {
     std::string s;
 };
 
+// A condition or action of the vocabulary, by number; -1 for a routine
+// called by its address alone.
+struct EntryRef {
+    AceKind kind;
+    int32_t number;
+};
+
 // A condition or action routine being called: where get-parameter reads.
 struct RoutineCall {
     void* runData;
@@ -81,6 +88,7 @@ struct RoutineCall {
     uint32_t preCount;  // leading parameters already evaluated for the arguments
     int32_t depth;
     Value pre[2];
+    EntryRef entry;
 };
 
 // An expression routine being called: what its handle reads.
@@ -135,6 +143,9 @@ struct Frame::State {
     std::function<void(std::string_view)> output;
 
     int32_t protocolFaults = 0;
+    // Set when a parameter's value was not of its kind; the run stops.
+    bool stopped = false;
+    std::string stopReason;
     std::atomic<bool> tracing{false};  // read by pushing workers too
     std::vector<ServiceCall> trace;
 
@@ -153,6 +164,12 @@ struct Frame::State {
         if (slot < trace.size()) trace[slot].result = result;
     }
     void Fault() { ++protocolFaults; }
+    // The first reason stands.
+    void Stop(std::string reason) {
+        if (stopped) return;
+        stopped = true;
+        stopReason = std::move(reason);
+    }
     void UpdateRectangles();
 };
 
@@ -166,8 +183,19 @@ const char* TextOf(Frame::State& state, const Value& value);
 // A value as a routine argument or an unconverted parameter.
 int32_t RawOf(const Value& value);
 
-int32_t CallRoutine(Frame::State& state, FrameObject& object, ActionRoutine routine,
+int32_t CallRoutine(Frame::State& state, FrameObject& object, ActionRoutine routine, EntryRef entry,
                     const Param* params, uint32_t count, int32_t depth);
+// What a parameter of type code `type` hands a routine ("a string"), and
+// whether a value of `kind` is that; null, and any kind, for a code the
+// host gives no kind (a parameter built without one).
+const char* ParamKindTaken(uint16_t type);
+bool ParamTakes(uint16_t type, ValueKind kind);
+const char* ValueKindName(ValueKind kind);  // "a number", "a string", "an address"
+// False when parameter k of the call is not of its kind: `value` becomes the
+// neutral value of the kind (0, or an empty string's address) and the run
+// stops with the reason.
+bool GuardParameter(Frame::State& state, const RoutineCall& call, uint32_t k, Value& value);
+
 ConditionResult EvaluateCondition(Frame::State& state, const Condition& condition,
                                   const Trigger* trigger, int32_t depth);
 void RunAction(Frame::State& state, const Action& action, int32_t depth);

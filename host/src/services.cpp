@@ -134,6 +134,8 @@ int32_t KANVO_STDCALL GetParameterService(void* runData, int32_t mode, int32_t) 
     try {
         Value value = k < call.preCount ? call.pre[k]
                                         : Evaluate(*state, call.params[k].value, call.depth + 1);
+        // `call` may have moved while the parameter ran.
+        GuardParameter(*state, state->routineCalls[index], k, value);
         if (mode == kParamFloat) {
             const float single = float(ToFloat(value));
             memcpy(&result, &single, sizeof result);

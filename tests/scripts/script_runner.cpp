@@ -26,7 +26,8 @@ Plugins& Loaded() {
     return plugins;
 }
 
-// Null with `error` set when the script does not compile.
+}  // namespace
+
 std::unique_ptr<kvs::Script> Compile(const std::string& text, kvs::Diagnostic& error) {
     Plugins& plugins = Loaded();
     if (!plugins.runtime) {
@@ -39,8 +40,6 @@ std::unique_ptr<kvs::Script> Compile(const std::string& text, kvs::Diagnostic& e
     source.baseDir = std::string(KANVO_SCRIPTS_DIR) + "/cases";
     return kvs::Script::Compile(source, *plugins.runtime, plugins.vocabulary, error);
 }
-
-}  // namespace
 
 bool CompileAndRunOnce(const uint8_t* data, size_t size) {
     kvs::Diagnostic error;

@@ -5,6 +5,7 @@
 // given two kinds of value.
 #include <gtest/gtest.h>
 
+#include "host/frame.h"
 #include "script_runner.h"
 
 namespace {
@@ -48,8 +49,8 @@ TEST(ValueKinds, WrongKindsAreRefusedAtTheirPlace) {
     for (const auto& c : cases) {
         const std::vector<std::string> printed = script_test::PrintedBy(c.script);
         ASSERT_EQ(printed.size(), 1u) << c.script;
-        EXPECT_EQ(printed[0].rfind(std::string("input.kvs:") + c.error, 0), 0u)
-            << c.script << "\n" << printed[0];
+        const std::string expected = std::string("input.kvs:") + c.error;
+        EXPECT_EQ(printed[0].rfind(expected, 0), 0u) << c.script << "\n" << printed[0];
     }
 }
 
@@ -61,6 +62,37 @@ TEST(ValueKinds, KindsThatFitCompileAndRun) {
                                      " C: Clear with color RGB(1, 2, 3) + 0\n"
                                      " print Str(C.RGBAt(0, 0)) + \"/\" + Val(\"12\") * 2\n"),
               std::vector<std::string>{"197121/24"});
+}
+
+// Where a value's kind is known only while the script runs (a host value
+// that code other than the script's changed, say), the run stops with a
+// reason instead of handing the plug-in a value of the wrong kind.
+TEST(ValueKinds, AWrongKindWhileRunningStopsTheRun) {
+    kvs::Diagnostic error;
+    std::unique_ptr<kvs::Script> script = script_test::Compile(
+        "kanvo C\n"
+        "when start of frame\n"
+        " set colour = 255\n"
+        "when always\n"
+        " C: Clear with color colour\n"
+        " print \"cleared\"\n",
+        error);
+    ASSERT_TRUE(script) << error.Format();
+    host::Frame& frame = script->frame();
+    std::vector<std::string> printed;
+    frame.SetOutput([&](std::string_view line) { printed.emplace_back(line); });
+    frame.RunFrame();
+    EXPECT_FALSE(frame.Stopped());
+    host::OwnedValue text;
+    text.kind = host::ValueKind::String;
+    text.s = "red";
+    frame.SetGlobal(0, text);  // the slot of `colour`, the first variable
+    frame.RunFrame();
+    EXPECT_TRUE(frame.Stopped());
+    EXPECT_EQ(frame.StopReason(),
+              "action 3 \"Clear with color %0\": parameter 1 takes a colour (a number), not a "
+              "string");
+    EXPECT_EQ(printed, std::vector<std::string>{"cleared"});
 }
 
 }  // namespace

@@ -158,6 +158,16 @@ public:
     // Calls of the services that broke their protocol: a parameter read past
     // the last one, an unknown handle, a service called outside a routine.
     int32_t ProtocolFaults() const;
+    // The host hands a routine only values of the kinds its parameters
+    // take: a string's address for a string or file name, a number for a
+    // number or colour, a record for an object. A value of another kind (a
+    // variable's, or an expression's that the vocabulary types otherwise)
+    // stops the run: the routine is not called when one of its first two
+    // parameters is wrong, and reads 0 or an empty string for a later one;
+    // no further condition or action runs, and RunFrame does nothing more.
+    bool Stopped() const;
+    // What stopped the run: the entry, the parameter, the kinds.
+    const std::string& StopReason() const;
     void SetTracing(bool on);
     const std::vector<ServiceCall>& Trace() const;
     void ClearTrace();
