@@ -98,6 +98,25 @@ const HostConditionRule kHostConditions[] = {
     {keyword::kFrame, false, FrameNumber},
 };
 
+// OBJECT is overlapping OBJECT: nullopt, without moving, when the line does
+// not start with an object's name and those words.
+std::optional<host::Condition> Overlapping(CompileContext& context, LineScanner& scan) {
+    LineScanner ahead = scan;
+    std::optional<ObjectId> object = context.Scope().Object(ahead.Name());
+    if (!object || !ahead.Keyword(keyword::kIs) || !ahead.Keyword(keyword::kOverlapping)) {
+        return std::nullopt;
+    }
+    const size_t otherAt = ahead.at();
+    std::string_view name = ahead.Name();
+    std::optional<ObjectId> other = context.Scope().Object(name);
+    if (name.empty()) ahead.Fail("expected an object's name after 'is overlapping'");
+    if (!other) Fail(scan.line(), otherAt, "no object named '" + std::string(name) + "'");
+    if (!ahead.AtEnd()) ahead.Fail("expected the end of the condition");
+    if (*other == *object) Fail(scan.line(), otherAt, "an object never overlaps itself");
+    scan = ahead;
+    return host::Condition::Overlapping(*object, *other);
+}
+
 // Any condition that is not the host's or an object's compares two values,
 // or tests one for being other than 0.
 host::Condition ValueCondition(CompileContext& context, const LineScanner& scan) {
@@ -130,6 +149,7 @@ host::Condition ParseCondition(CompileContext& context, const Line& line, size_t
                 return rule.read(context, scan, start);
             }
         }
+        if (std::optional<host::Condition> overlap = Overlapping(context, scan)) return *overlap;
         if (std::optional<ObjectId> object = ObjectPrefix(context, scan)) {
             return ObjectCondition(context, line, *object, scan.at());
         }

@@ -25,6 +25,8 @@ constexpr std::string_view kPrint = "print";
 constexpr std::string_view kScroll = "scroll";
 constexpr std::string_view kMove = "move";
 constexpr std::string_view kTo = "to";
+constexpr std::string_view kIs = "is";
+constexpr std::string_view kOverlapping = "overlapping";
 }  // namespace keyword
 
 class LineScanner {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame_state.h"
+#include "host/collision.h"
 
 namespace host {
 
@@ -65,6 +66,14 @@ Condition Condition::OfObject(ObjectId object, int32_t number, std::vector<Param
     c.object = object;
     c.number = number;
     c.params = std::move(params);
+    return c;
+}
+
+Condition Condition::Overlapping(ObjectId object, ObjectId other) {
+    Condition c;
+    c.kind = Kind::Overlapping;
+    c.object = object;
+    c.otherObject = other;
     return c;
 }
 
@@ -260,6 +269,9 @@ ConditionResult EvaluateCondition(Frame::State& state, const Condition& c, const
             result.truth = Compare(left, c.compare, Evaluate(state, c.other, depth + 1));
             break;
         }
+        case Condition::Kind::Overlapping:
+            result.truth = ObjectsCollide(*state.owner, c.object, c.otherObject);
+            break;
         case Condition::Kind::Object: {
             FrameObject* object = state.Object(c.object);
             auto routine = object ? reinterpret_cast<ConditionRoutine>(

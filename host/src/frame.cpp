@@ -112,7 +112,9 @@ void Frame::State::UpdateRectangles() {
 // ---- Frame -------------------------------------------------------------------------------
 
 Frame::Frame(const Plugin& plugin, const Vocabulary* vocabulary, FrameSettings settings)
-    : state_(std::make_unique<State>(plugin, vocabulary, settings)) {}
+    : state_(std::make_unique<State>(plugin, vocabulary, settings)) {
+    state_->owner = this;
+}
 
 Frame::~Frame() {
     ActiveFrame scope(state_.get());
@@ -415,6 +417,11 @@ bool Frame::AddEvent(Event event, std::string* error) {
                 return check.Fail(Describe(AceKind::Condition, c.number) +
                                   " is raised by the object and must start its event");
             }
+        }
+        if (c.kind == Condition::Kind::Overlapping &&
+            (!s.Object(c.object) || !s.Object(c.otherObject))) {
+            return check.Fail("no object " +
+                              std::to_string(s.Object(c.object) ? c.otherObject : c.object));
         }
         if (!check.Expression(c.value, 0) || !check.Expression(c.other, 0)) return false;
     }

@@ -112,6 +112,7 @@ struct Frame::State {
     const Plugin& plugin;
     const Vocabulary* vocabulary;
     FrameSettings settings;
+    Frame* owner = nullptr;  // the frame this is the inside of
 
     std::unique_ptr<HostRunHeader> run;
     ServicesRecord services{};

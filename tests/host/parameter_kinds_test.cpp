@@ -70,9 +70,8 @@ TEST_F(ParameterKinds, PlainlyWrongValuesAreRefusedWhenTheLineIsAdded) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(
-            frame->AddEvent({{Condition::Always()}, {Action::OfObject(canvas, c.action, {c.param})}},
-                            &error));
+        EXPECT_FALSE(frame->AddEvent(
+            {{Condition::Always()}, {Action::OfObject(canvas, c.action, {c.param})}}, &error));
         EXPECT_EQ(error, c.says);
     }
     std::string error;
@@ -89,10 +88,10 @@ TEST_F(ParameterKinds, PlainlyWrongValuesAreRefusedWhenTheLineIsAdded) {
 // number as an address (and the process end there).
 TEST_F(ParameterKinds, ANumberForAStringStopsTheRunBeforeTheRoutine) {
     SetGlobal(0, Number(12));
-    ASSERT_TRUE(frame->AddEvent({{Condition::Always()},
-                                 {Action::OfObject(canvas, kAddPointsFromString,
-                                                   {Param::String(Expr::Global(0))}),
-                                  Mark(1)}}));
+    ASSERT_TRUE(frame->AddEvent(
+        {{Condition::Always()},
+         {Action::OfObject(canvas, kAddPointsFromString, {Param::String(Expr::Global(0))}),
+          Mark(1)}}));
     ASSERT_TRUE(frame->AddEvent({{Condition::Always()}, {Mark(2)}}));
     frame->RunFrame();
     EXPECT_TRUE(frame->Stopped());
@@ -147,8 +146,9 @@ TEST_F(ParameterKinds, ValuesOfTheirKindRunOn) {
     SetGlobal(0, Text("0,0, 7,0, 7,7"));
     SetGlobal(1, Number(0x00FF00));
     frame->CallAction(canvas, kAddPointsFromString, {Param::String(Expr::Global(0))});
-    frame->CallAction(canvas, kSetPixel,
-                      {Param::Number(2), Param::Number(Expr::Float(3.7)), Param::Colour(Expr::Global(1))});
+    frame->CallAction(
+        canvas, kSetPixel,
+        {Param::Number(2), Param::Number(Expr::Float(3.7)), Param::Colour(Expr::Global(1))});
     EXPECT_FALSE(frame->Stopped());
     EXPECT_EQ(frame->StopReason(), "");
     EXPECT_EQ(PixelAt(2, 3), 0x00FF00);

@@ -39,10 +39,12 @@ struct Condition {
         FrameNumber,    // the frame counter compared with `value`
         CompareValues,  // `value` compared with `other`
         Object,         // condition `number` of `object`
+        Overlapping,    // `object` and `otherObject` collide, as the host tests collisions
     };
     Kind kind = Kind::Always;
     bool negated = false;
     ObjectId object = kNoObject;
+    ObjectId otherObject = kNoObject;
     int32_t number = 0;
     std::vector<Param> params;
     Expr value;
@@ -55,6 +57,9 @@ struct Condition {
     static Condition FrameNumber(CompareOp op, Expr value);
     static Condition CompareValues(Expr left, CompareOp op, Expr right);
     static Condition OfObject(ObjectId object, int32_t number, std::vector<Param> params = {});
+    // True while the two objects overlap: a Kanvo object drawn transparently
+    // where its collision mask is solid, any other over its rectangle.
+    static Condition Overlapping(ObjectId object, ObjectId other);
     Condition& Negate(bool on = true) {
         negated = on;
         return *this;
