@@ -3,6 +3,8 @@
 // and the function that reads the rest of the line.
 #include "event_lines.h"
 
+#include <deque>
+
 #include "line_scanner.h"
 #include "object_entries.h"
 
@@ -230,28 +232,42 @@ struct Assignment {
 };
 
 // Gives each variable the kind of the values its `set` lines give it, as far
-// as they tell: a value may read other variables, so the lines are read
-// again while a round still tells something new. A line that does not parse
-// or that gives a variable another kind is reported when its event is made.
+// as they tell. A value may read variables whose kind is not known yet; its
+// line is read again each time one of those becomes known, so the order of
+// the lines does not matter and no line is read more often than the number
+// of variables it names. A line that does not parse, or that gives a
+// variable another kind, is reported when its event is made.
 void InferKinds(CompileContext& context, const std::vector<Assignment>& assignments) {
-    std::vector<bool> open(assignments.size(), true);
-    for (bool told = true; told;) {
-        told = false;
-        for (size_t i = 0; i < assignments.size(); ++i) {
-            if (!open[i]) continue;
-            const Assignment& a = assignments[i];
-            ParseError ignored;
-            std::optional<TypedExpr> value = ParseWholeExpression(
-                a.line->text.substr(a.valueAt), a.valueAt, context.Scope(), ignored);
-            if (value && value->type == ValueType::Unknown) continue;  // not yet
-            open[i] = false;
-            Variable& variable = context.variables.at(a.name);
-            if (value && variable.type == ValueType::Unknown) {
-                variable.type = value->type;
-                variable.typedAt =
-                    std::to_string(a.line->number) + ":" + std::to_string(a.valueAt + 1);
-                told = true;
+    std::map<std::string, std::vector<size_t>, CaseInsensitiveLess> readers;
+    for (size_t i = 0; i < assignments.size(); ++i) {
+        const Assignment& a = assignments[i];
+        for (const Token& token : Tokenize(a.line->text.substr(a.valueAt))) {
+            if (token.kind == TokenKind::Name && context.variables.count(std::string(token.text))) {
+                std::vector<size_t>& lines = readers[std::string(token.text)];
+                if (lines.empty() || lines.back() != i) lines.push_back(i);
             }
+        }
+    }
+    std::deque<size_t> waiting;
+    for (size_t i = 0; i < assignments.size(); ++i) waiting.push_back(i);
+    std::vector<bool> queued(assignments.size(), true);
+    while (!waiting.empty()) {
+        const size_t i = waiting.front();
+        waiting.pop_front();
+        queued[i] = false;
+        const Assignment& a = assignments[i];
+        ParseError ignored;
+        std::optional<TypedExpr> value = ParseWholeExpression(a.line->text.substr(a.valueAt),
+                                                              a.valueAt, context.Scope(), ignored);
+        Variable& variable = context.variables.at(a.name);
+        if (!value || value->type == ValueType::Unknown || variable.type != ValueType::Unknown) {
+            continue;
+        }
+        variable.type = value->type;
+        variable.typedAt = std::to_string(a.line->number) + ":" + std::to_string(a.valueAt + 1);
+        for (size_t reader : readers[a.name]) {
+            if (!queued[reader]) waiting.push_back(reader);
+            queued[reader] = true;
         }
     }
     for (auto& [name, variable] : context.variables) {

@@ -24,8 +24,7 @@ TEST(OverlapCondition, HoldsWhileTheObjectsOverlapAndNotOtherwise) {
     const host::ObjectId b = frame->AddActive(placement);
     // host value 0 counts frames of overlap, host value 1 frames without.
     auto count = [](int32_t slot) {
-        return Action::SetGlobal(slot,
-                                 Expr::Binary(ExprOp::Add, Expr::Global(slot), Expr::Int(1)));
+        return Action::SetGlobal(slot, Expr::Binary(ExprOp::Add, Expr::Global(slot), Expr::Int(1)));
     };
     ASSERT_TRUE(frame->AddEvent({{Condition::Overlapping(a, b)}, {count(0)}}));
     ASSERT_TRUE(frame->AddEvent({{Condition::Overlapping(b, a).Negate()}, {count(1)}}));
