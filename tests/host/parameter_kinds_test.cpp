@@ -5,6 +5,7 @@
 // runs (a host value holding a string, say) stops the run with a reason,
 // and the routine never reads the wrong kind.
 #include "host_test_support.h"
+#include "vocabulary_numbers.h"
 
 namespace {
 
@@ -16,11 +17,11 @@ using host::Expr;
 using host::OwnedValue;
 using host::Param;
 
-constexpr int32_t kSetPixel = 2;              // "Set pixel at (%0,%1) to %2"
-constexpr int32_t kClearWithColour = 3;       // "Clear with color %0"
-constexpr int32_t kAddPointsFromString = 33;  // "Add points from string %0"
-constexpr int32_t kCopyFromKanvo = 121;       // "Copy image %0 from image %2 of Kanvo %1"
-constexpr int32_t kRGBAt = 3;                 // expression "RGBAt(" X, Y
+using vocabulary_numbers::act::kAddPointsFromString;
+using vocabulary_numbers::act::kSetPixel;
+using vocabulary_numbers::exp::kRGBAt;
+constexpr int32_t kClearWithColour = vocabulary_numbers::act::kClearWithColor;
+constexpr int32_t kCopyFromKanvo = vocabulary_numbers::act::kCopyImageFromKanvo;
 
 class ParameterKinds : public ::testing::Test {
 protected:
@@ -64,15 +65,15 @@ TEST_F(ParameterKinds, PlainlyWrongValuesAreRefusedWhenTheLineIsAdded) {
         const char* says;
     } cases[] = {
         {Param::String(Expr::Int(12)), kAddPointsFromString,
-         "action 33: parameter 1 takes a string, not a number"},
+         ": parameter 1 takes a string, not a number"},
         {Param::Colour(Expr::String("red")), kClearWithColour,
-         "action 3: parameter 1 takes a colour (a number), not a string"},
+         ": parameter 1 takes a colour (a number), not a string"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(frame->AddEvent(
             {{Condition::Always()}, {Action::OfObject(canvas, c.action, {c.param})}}, &error));
-        EXPECT_EQ(error, c.says);
+        EXPECT_EQ(error, "action " + std::to_string(c.action) + c.says);
     }
     std::string error;
     EXPECT_FALSE(frame->AddEvent(
@@ -80,7 +81,8 @@ TEST_F(ParameterKinds, PlainlyWrongValuesAreRefusedWhenTheLineIsAdded) {
          {Action::OfObject(canvas, kCopyFromKanvo,
                            {Param::Number(0), Param::Number(Expr::Int(5)), Param::Number(0)})}},
         &error));
-    EXPECT_EQ(error, "action 121: parameter 2 takes an object, not a number");
+    EXPECT_EQ(error, "action " + std::to_string(kCopyFromKanvo) +
+                         ": parameter 2 takes an object, not a number");
     EXPECT_EQ(frame->EventCount(), 0);
 }
 
@@ -95,8 +97,9 @@ TEST_F(ParameterKinds, ANumberForAStringStopsTheRunBeforeTheRoutine) {
     ASSERT_TRUE(frame->AddEvent({{Condition::Always()}, {Mark(2)}}));
     frame->RunFrame();
     EXPECT_TRUE(frame->Stopped());
-    EXPECT_EQ(frame->StopReason(),
-              "action 33 \"Add points from string %0\": parameter 1 takes a string, not a number");
+    EXPECT_EQ(frame->StopReason(), "action " + std::to_string(kAddPointsFromString) +
+                                       " \"Add points from string %0\": parameter 1 takes a "
+                                       "string, not a number");
     // Nothing after the faulty action runs, in its line or later ones, nor
     // in later frames.
     EXPECT_EQ(frame->Global(1).AsInt(), 0);
