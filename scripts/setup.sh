@@ -7,6 +7,8 @@ packages=(
   g++ g++-multilib cmake ninja-build pkg-config clang-format
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   libpng-dev:i386 zlib1g-dev:i386
+  libfreetype-dev:i386 libfontconfig-dev:i386 fonts-liberation2
+  g++-mingw-w64-i686 wine wine32:i386 libcairo2-dev:i386
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

@@ -102,15 +102,157 @@ WINAPI_EXPORT LPVOID WINAPI LockResource(HGLOBAL data);
 // a terminator); returns the number of characters copied, 0 when absent.
 WINAPI_EXPORT int WINAPI LoadStringA(HMODULE module, UINT id, LPSTR buffer, int sizeBytes);
 
-// ---- Fonts ------------------------------------------------------------------
+// ---- Fonts and device contexts -----------------------------------------------
+// A font handle keeps its LOGFONTA; the font is matched to a face and sized
+// when it is first measured or drawn through a device context, as GDI does.
+// The Linux stand-in matches faces through fontconfig (the Windows faces
+// Arial, Times New Roman and Courier New as the metric-compatible Liberation
+// faces) and draws glyphs with FreeType; docs/platform.md has the rules.
 constexpr int LOGPIXELSY = 90;
 
+constexpr LONG FW_DONTCARE = 0;
+constexpr LONG FW_NORMAL = 400;
+constexpr LONG FW_BOLD = 700;
+constexpr BYTE DEFAULT_QUALITY = 0;
+constexpr BYTE NONANTIALIASED_QUALITY = 3;
+constexpr BYTE ANTIALIASED_QUALITY = 4;
+constexpr BYTE FIXED_PITCH = 1;
+constexpr BYTE FF_ROMAN = 0x10;
+constexpr BYTE FF_SWISS = 0x20;
+constexpr BYTE FF_MODERN = 0x30;
+
+struct POINT {
+    LONG x, y;
+};
+struct SIZE {
+    LONG cx, cy;
+};
+struct RECT {
+    LONG left, top, right, bottom;
+};
+
+struct TEXTMETRICA {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+};
+static_assert(sizeof(TEXTMETRICA) == 56);
+
+struct PANOSE {
+    BYTE bytes[10];
+};
+
+struct OUTLINETEXTMETRICA {
+    UINT otmSize;
+    TEXTMETRICA otmTextMetrics;
+    BYTE otmFiller;
+    PANOSE otmPanoseNumber;
+    UINT otmfsSelection;
+    UINT otmfsType;
+    int otmsCharSlopeRise;
+    int otmsCharSlopeRun;
+    int otmItalicAngle;
+    UINT otmEMSquare;
+    int otmAscent;
+    int otmDescent;
+    UINT otmLineGap;
+    UINT otmsCapEmHeight;
+    UINT otmsXHeight;
+    RECT otmrcFontBox;
+    int otmMacAscent;
+    int otmMacDescent;
+    UINT otmMacLineGap;
+    UINT otmusMinimumPPEM;
+    POINT otmptSubscriptSize;
+    POINT otmptSubscriptOffset;
+    POINT otmptSuperscriptSize;
+    POINT otmptSuperscriptOffset;
+    UINT otmsStrikeoutSize;
+    int otmsStrikeoutPosition;
+    int otmsUnderscoreSize;
+    int otmsUnderscorePosition;
+    // Offsets from the start of the record of the zero-terminated names that
+    // follow it, as GDI stores them.
+    LPSTR otmpFamilyName;
+    LPSTR otmpFaceName;
+    LPSTR otmpStyleName;
+    LPSTR otmpFullName;
+};
+
+struct FIXED {
+    WORD fract;
+    int16_t value;
+};
+struct MAT2 {
+    FIXED eM11, eM12, eM21, eM22;
+};
+struct GLYPHMETRICS {
+    UINT gmBlackBoxX;
+    UINT gmBlackBoxY;
+    POINT gmptGlyphOrigin;  // left of the black box, and its top above the baseline
+    int16_t gmCellIncX;
+    int16_t gmCellIncY;  // device rows: negative when the advance goes up
+};
+
+// GetGlyphOutlineA formats: the metrics only, 1 bit per pixel (rows of whole
+// DWORDs, most significant bit leftmost), 65 levels 0-64 a byte (rows of
+// whole DWORDs). Rows top first.
+constexpr UINT GGO_METRICS = 0;
+constexpr UINT GGO_BITMAP = 1;
+constexpr UINT GGO_GRAY8_BITMAP = 6;
+constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
+constexpr DWORD GR_GDIOBJECTS = 0;
+
 WINAPI_EXPORT HFONT WINAPI CreateFontIndirectA(const LOGFONTA* description);
+// Deletes a font (not while a device context holds it: FALSE, as GDI).
 WINAPI_EXPORT BOOL WINAPI DeleteObject(HGDIOBJ object);
 // For a font: copies its LOGFONTA into `out`; returns the bytes copied.
 WINAPI_EXPORT int WINAPI GetObjectA(HGDIOBJ object, int sizeBytes, LPVOID out);
 WINAPI_EXPORT int WINAPI GetDeviceCaps(HDC dc, int index);
 WINAPI_EXPORT int WINAPI MulDiv(int number, int numerator, int denominator);
+
+// A memory device context (the argument must be null: the screen); it starts
+// with the default font selected.
+WINAPI_EXPORT HDC WINAPI CreateCompatibleDC(HDC dc);
+WINAPI_EXPORT BOOL WINAPI DeleteDC(HDC dc);
+// Selects a font into the context; returns the one it replaces, null on error.
+WINAPI_EXPORT HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
+WINAPI_EXPORT BOOL WINAPI GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// With `metrics` null or `sizeBytes` too small: the size the record needs.
+WINAPI_EXPORT UINT WINAPI GetOutlineTextMetricsA(HDC dc, UINT sizeBytes,
+                                                 OUTLINETEXTMETRICA* metrics);
+// Advance widths of the characters `first` to `last` (ANSI codes).
+WINAPI_EXPORT BOOL WINAPI GetCharWidth32A(HDC dc, UINT first, UINT last, int* widths);
+WINAPI_EXPORT BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
+// The face name of the selected font's face; returns the characters copied.
+WINAPI_EXPORT int WINAPI GetTextFaceA(HDC dc, int sizeBytes, LPSTR name);
+// The glyph of ANSI character `character` in `format`, rotated by the font's
+// escapement. `transform` must be the identity. Returns the bytes the bitmap
+// takes (written when `buffer` holds that many), GDI_ERROR on failure.
+WINAPI_EXPORT DWORD WINAPI GetGlyphOutlineA(HDC dc, UINT character, UINT format,
+                                            GLYPHMETRICS* metrics, DWORD sizeBytes, LPVOID buffer,
+                                            const MAT2* transform);
+// The process's live GDI objects (fonts and device contexts) for
+// GR_GDIOBJECTS; the process must be GetCurrentProcess().
+WINAPI_EXPORT HANDLE WINAPI GetCurrentProcess();
+WINAPI_EXPORT DWORD WINAPI GetGuiResources(HANDLE process, DWORD flags);
 
 // ---- Threads ----------------------------------------------------------------
 constexpr DWORD INFINITE = 0xFFFFFFFF;

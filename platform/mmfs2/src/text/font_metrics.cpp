@@ -1,0 +1,35 @@
+#include "text/font_metrics.h"
+
+namespace mmfs2::text {
+
+FontContext::FontContext(HFONT font) {
+    dc_ = CreateCompatibleDC(nullptr);
+    if (dc_ && font) previous_ = SelectObject(dc_, font);
+}
+
+FontContext::~FontContext() {
+    if (!dc_) return;
+    if (previous_) SelectObject(dc_, previous_);
+    DeleteDC(dc_);
+}
+
+bool MeasureFont(const FontContext& context, std::string_view text, FontMetrics& metrics) {
+    if (!context.Ok()) return false;
+    TEXTMETRICA tm;
+    if (!GetTextMetricsA(context.Dc(), &tm)) return false;
+    metrics.height = tm.tmHeight;
+    metrics.ascent = tm.tmAscent;
+    metrics.externalLeading = tm.tmExternalLeading;
+    metrics.aveCharWidth = tm.tmAveCharWidth;
+    // Only the characters the text holds (and the ellipsis' dot) are measured.
+    bool used[256] = {};
+    used[uint8_t('.')] = true;
+    for (unsigned char c : text) used[c] = true;
+    for (int c = 0; c < 256; ++c) {
+        metrics.advance[c] = 0;
+        if (used[c]) GetCharWidth32A(context.Dc(), UINT(c), UINT(c), &metrics.advance[c]);
+    }
+    return true;
+}
+
+}  // namespace mmfs2::text
