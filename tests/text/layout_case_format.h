@@ -61,13 +61,17 @@ inline std::string Unescape(const std::string& s) {
             continue;
         }
         char e = s[++i];
-        if (e == 'n') out += '\n';
-        else if (e == 'r') out += '\r';
-        else if (e == 't') out += '\t';
+        if (e == 'n')
+            out += '\n';
+        else if (e == 'r')
+            out += '\r';
+        else if (e == 't')
+            out += '\t';
         else if (e == 'x' && i + 2 < s.size()) {
             out += char(strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
             i += 2;
-        } else out += e;
+        } else
+            out += e;
     }
     return out;
 }
@@ -76,15 +80,21 @@ inline std::string Escape(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
         char buffer[8];
-        if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '"')
+            out += "\\\"";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else if (c < 0x20 || c >= 0x7F) {
             snprintf(buffer, sizeof buffer, "\\x%02X", c);
             out += buffer;
-        } else out += char(c);
+        } else
+            out += char(c);
     }
     return out;
 }
@@ -151,8 +161,7 @@ inline std::string FormatResult(const Result& r) {
         out += buffer + Escape(l.text) + "\"\n";
     }
     for (const Underscore& u : r.underscores) {
-        snprintf(buffer, sizeof buffer, "  underscore %d %d %d\n", int(u.x1), int(u.x2),
-                 int(u.y));
+        snprintf(buffer, sizeof buffer, "  underscore %d %d %d\n", int(u.x1), int(u.x2), int(u.y));
         out += buffer;
     }
     return out;

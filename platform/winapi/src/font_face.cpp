@@ -86,8 +86,10 @@ FaceHandle* OpenFace(const std::string& path, int index) {
     FaceHandle* handle = nullptr;
     FT_Face face = nullptr;
     if (Library() && FT_New_Face(Library(), path.c_str(), index, &face) == 0) {
-        if (FT_IS_SCALABLE(face)) handle = new FaceHandle{face};
-        else FT_Done_Face(face);
+        if (FT_IS_SCALABLE(face))
+            handle = new FaceHandle{face};
+        else
+            FT_Done_Face(face);
     }
     faces[key] = handle;
     return handle;
@@ -128,12 +130,14 @@ bool FontconfigReady() {
 
 // The best face of `family` for the weight and slant; false when fontconfig
 // offers only a face of another family (unless `anyFamily`).
-bool MatchFamily(const std::string& family, int weight, bool italic, bool anyFamily,
-                 Match& match) {
+bool MatchFamily(const std::string& family, int weight, bool italic, bool anyFamily, Match& match) {
     if (!FontconfigReady()) return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    // Up to 550 a weight asks for no bold face: a family of regular and bold
+    // only must not answer 550 with its bold.
+    FcPatternAddInteger(pattern, FC_WEIGHT,
+                        FcWeightFromOpenType(weight <= 550 && weight > 500 ? 500 : weight));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -196,7 +200,8 @@ bool FindFace(const LOGFONTA& d, Match& match) {
         found = MatchFamily(liberation, weight, italic, false, match);
     else if (!face.empty())
         found = MatchFamily(face, weight, italic, false, match);
-    if (!found) found = MatchFamily(FallbackFamily(d.lfPitchAndFamily), weight, italic, false, match);
+    if (!found)
+        found = MatchFamily(FallbackFamily(d.lfPitchAndFamily), weight, italic, false, match);
     // Without the Liberation faces, whatever face the system has.
     if (!found) found = MatchFamily("sans-serif", weight, italic, true, match);
     if (!found) match = Match{};
@@ -277,8 +282,8 @@ void RealisedFont::FillMetrics(const LOGFONTA& d) {
     int emWide = em;
     if (d.lfWidth != 0 && os2 && os2->xAvgCharWidth > 0) {
         // A width asks for that average character width, the em scaled to it.
-        long wide = MulDiv(d.lfWidth < 0 ? -d.lfWidth : d.lfWidth, face->units_per_EM,
-                           os2->xAvgCharWidth);
+        long wide =
+            MulDiv(d.lfWidth < 0 ? -d.lfWidth : d.lfWidth, face->units_per_EM, os2->xAvgCharWidth);
         emWide = wide < 1 ? 1 : wide > kMaxEmPixels ? kMaxEmPixels : int(wide);
     }
     FT_Set_Pixel_Sizes(face, FT_UInt(emWide), FT_UInt(em));
@@ -294,8 +299,8 @@ void RealisedFont::FillMetrics(const LOGFONTA& d) {
     tm.tmDescent = RoundScaled(descent, yScale);
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = RoundScaled(ascent + descent - face->units_per_EM, yScale);
-    long gap = hhea ? hhea->Line_Gap - ((ascent + descent) - (hhea->Ascender - hhea->Descender))
-                    : 0;
+    long gap =
+        hhea ? hhea->Line_Gap - ((ascent + descent) - (hhea->Ascender - hhea->Descender)) : 0;
     tm.tmExternalLeading = gap > 0 ? RoundScaled(gap, yScale) : 0;
     tm.tmAveCharWidth = os2 ? RoundScaled(os2->xAvgCharWidth, xScale) : 0;
     if (tm.tmAveCharWidth == 0) tm.tmAveCharWidth = 1;
@@ -311,8 +316,8 @@ void RealisedFont::FillMetrics(const LOGFONTA& d) {
     tm.tmUnderlined = d.lfUnderline ? 255 : 0;
     tm.tmStruckOut = d.lfStrikeOut ? 255 : 0;
     // TrueType, variable pitch unless the face is fixed (the bit is inverted in GDI).
-    tm.tmPitchAndFamily = BYTE((FT_IS_FIXED_WIDTH(face) ? 0 : 1) | 0x4 |
-                               (d.lfPitchAndFamily & 0xF0));
+    tm.tmPitchAndFamily =
+        BYTE((FT_IS_FIXED_WIDTH(face) ? 0 : 1) | 0x4 | (d.lfPitchAndFamily & 0xF0));
     tm.tmCharSet = 0;
 
     const std::string style = face->style_name ? face->style_name : "";
@@ -425,8 +430,8 @@ bool RealisedFont::Render(uint8_t character, UINT format, CachedGlyph& glyph) {
     return true;
 }
 
-DWORD RealisedFont::Glyph(uint8_t character, UINT format, GLYPHMETRICS* metrics,
-                          DWORD sizeBytes, void* buffer) {
+DWORD RealisedFont::Glyph(uint8_t character, UINT format, GLYPHMETRICS* metrics, DWORD sizeBytes,
+                          void* buffer) {
     if (format != GGO_METRICS && format != GGO_BITMAP && format != GGO_GRAY8_BITMAP)
         return GDI_ERROR;
     if (!face_) return GDI_ERROR;

@@ -81,6 +81,7 @@ WINAPI_EXPORT HFONT WINAPI CreateFontIndirectA(const LOGFONTA* description) {
     }
     auto font = new FontObject;
     font->description = *description;
+    font->description.lfFaceName[LF_FACESIZE - 1] = '\0';
     LiveObjects().insert(font);
     return font;
 }

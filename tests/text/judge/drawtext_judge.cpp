@@ -63,8 +63,8 @@ int CALLBACK Record(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM 
         auto to = reinterpret_cast<const EMRLINETO*>(record);
         out.underscores.push_back({out.pen.x, to->ptl.x, out.pen.y});
         out.pen = {to->ptl.x, to->ptl.y};
-    }
-    else if (getenv("JUDGE_DEBUG")) fprintf(stderr, "record %lu\n", record->iType);
+    } else if (getenv("JUDGE_DEBUG"))
+        fprintf(stderr, "record %lu\n", record->iType);
     return 1;
 }
 
@@ -111,8 +111,7 @@ int main(int argc, char** argv) {
         HGDIOBJ old = SelectObject(memory, font);
         RECT calc = {c.rect.left, c.rect.top, c.rect.right, c.rect.bottom};
         std::string text = c.text;
-        result.calcHeight = DrawTextA(memory, text.c_str(), -1, &calc,
-                                      c.flags | DT_CALCRECT);
+        result.calcHeight = DrawTextA(memory, text.c_str(), -1, &calc, c.flags | DT_CALCRECT);
         result.calc = {calc.left, calc.top, calc.right, calc.bottom};
         SelectObject(memory, old);
 

@@ -35,22 +35,68 @@ BreakClass ClassOf(uint8_t c) {
     using B = BreakClass;
     if (c >= '0' && c <= '9') return B::NU;
     switch (c) {
-        case ' ': return B::SP;
-        case '\t': case '|': case 0x96: case 0xAD: return B::BA;  // tab, bar, en dash, soft hyphen
-        case '-': return B::HY;
-        case 0x97: return B::B2;  // em dash
-        case '!': case '?': return B::EX;
-        case ',': case '.': case ':': case ';': return B::IS;
-        case '/': return B::SY;
-        case '(': case '[': case '{': case 0x82: case 0x84: case 0xA1: case 0xBF: return B::OP;
-        case ')': case ']': case '}': return B::CL;
-        case '"': case '\'': case 0x8B: case 0x91: case 0x92: case 0x93: case 0x94: case 0x9B:
-        case 0xAB: case 0xBB: return B::QU;
-        case 0xA0: return B::GL;  // no-break space
-        case '$': case '+': case 0x80: case 0xA3: case 0xA5: case 0xB1: return B::PR;
-        case '%': case 0x89: case 0xA2: case 0xB0: return B::PO;
-        case 0x85: return B::IN;  // ellipsis
-        default: return B::AL;
+        case ' ':
+            return B::SP;
+        case '\t':
+        case '|':
+        case 0x96:
+        case 0xAD:
+            return B::BA;  // tab, bar, en dash, soft hyphen
+        case '-':
+            return B::HY;
+        case 0x97:
+            return B::B2;  // em dash
+        case '!':
+        case '?':
+            return B::EX;
+        case ',':
+        case '.':
+        case ':':
+        case ';':
+            return B::IS;
+        case '/':
+            return B::SY;
+        case '(':
+        case '[':
+        case '{':
+        case 0x82:
+        case 0x84:
+        case 0xA1:
+        case 0xBF:
+            return B::OP;
+        case ')':
+        case ']':
+        case '}':
+            return B::CL;
+        case '"':
+        case '\'':
+        case 0x8B:
+        case 0x91:
+        case 0x92:
+        case 0x93:
+        case 0x94:
+        case 0x9B:
+        case 0xAB:
+        case 0xBB:
+            return B::QU;
+        case 0xA0:
+            return B::GL;  // no-break space
+        case '$':
+        case '+':
+        case 0x80:
+        case 0xA3:
+        case 0xA5:
+        case 0xB1:
+            return B::PR;
+        case '%':
+        case 0x89:
+        case 0xA2:
+        case 0xB0:
+            return B::PO;
+        case 0x85:
+            return B::IN;  // ellipsis
+        default:
+            return B::AL;
     }
 }
 
@@ -73,12 +119,18 @@ bool IsSoftBreakBefore(std::string_view s, size_t i) {
     if (at == B::QU || before == B::QU || at == B::GL || before == B::GL) return false;
     if (at == B::BA || at == B::HY || at == B::IN) return false;
     switch (before) {
-        case B::BA: return true;
-        case B::HY: return at != B::NU;
-        case B::B2: return true;
-        case B::EX: return true;
-        case B::SY: return at != B::NU;
-        default: return at == B::B2;
+        case B::BA:
+            return true;
+        case B::HY:
+            return at != B::NU;
+        case B::B2:
+            return true;
+        case B::EX:
+            return true;
+        case B::SY:
+            return at != B::NU;
+        default:
+            return at == B::B2;
     }
 }
 
@@ -233,7 +285,8 @@ Line Layout::NextLine(bool lastLine) {
                       pos_ < text_.size() && text_[pos_] == kSpace, lenShown, numFit, charsUsed);
             line.shown.resize(segStart + lenShown);
             lineFits = Extent(font_, std::string_view(line.shown).substr(segStart)) <= maxSegWidth;
-            if (charsUsed < sources.size()) pos_ = sources[charsUsed];
+            if (charsUsed < sources.size())
+                pos_ = sources[charsUsed];
             else if (charsUsed > sources.size() && pos_ < text_.size() && text_[pos_] == kSpace)
                 ++pos_;  // the space used up lies past what was gathered
             wordBroken = true;
@@ -254,7 +307,8 @@ Line Layout::NextLine(bool lastLine) {
         }
         if ((flags_ & kDtExpandTabs) && ellipsified) {
             // The rest of the line is not shown.
-            if (flags_ & kDtSingleLine) pos_ = text_.size();
+            if (flags_ & kDtSingleLine)
+                pos_ = text_.size();
             else
                 while (pos_ < text_.size() && text_[pos_] != kCr && text_[pos_] != kLf) ++pos_;
         }
@@ -291,8 +345,8 @@ TextLayout LayOutText(std::string_view text, const FontMetrics& font, const Layo
     TextLayout out;
     out.rect = rect;
     if (flags & kDtSingleLine) flags &= ~kDtWordBreak;
-    const int32_t lh = (flags & kDtExternalLeading) ? font.height + font.externalLeading
-                                                    : font.height;
+    const int32_t lh =
+        (flags & kDtExternalLeading) ? font.height + font.externalLeading : font.height;
     if (text.empty()) {
         if (flags & kDtCalcRect) {
             out.rect.right = rect.left;
@@ -305,8 +359,7 @@ TextLayout LayOutText(std::string_view text, const FontMetrics& font, const Layo
     int64_t x = rect.left, y = rect.top;
     const int64_t width = int64_t(rect.right) - rect.left;
     if (!(flags & (kDtCenter | kDtRight))) x += lmargin;
-    const int32_t tabStop =
-        (flags & kDtTabStop) && margins.tabLength > 0 ? margins.tabLength : 8;
+    const int32_t tabStop = (flags & kDtTabStop) && margins.tabLength > 0 ? margins.tabLength : 8;
     const int64_t tabWidth = (flags & kDtExpandTabs) ? int64_t(font.aveCharWidth) * tabStop : 0;
     if (flags & kDtCalcRect) flags |= kDtNoClip;
     out.clipped = !(flags & kDtNoClip);
@@ -318,12 +371,15 @@ TextLayout LayOutText(std::string_view text, const FontMetrics& font, const Layo
         lastLine = !(flags & kDtNoClip) &&
                    y + ((flags & kDtEditControl) ? 2 * int64_t(lh) - 1 : lh) > rect.bottom;
         Line line = layout.NextLine(lastLine);
-        if (flags & kDtCenter) x = (rect.left + lmargin + rect.right - rmargin - line.widthPx) / 2;
-        else if (flags & kDtRight) x = rect.right - line.widthPx;
+        if (flags & kDtCenter)
+            x = (rect.left + lmargin + rect.right - rmargin - line.widthPx) / 2;
+        else if (flags & kDtRight)
+            x = rect.right - line.widthPx;
         if (flags & kDtSingleLine) {
             if (flags & kDtVCenter)
                 y = rect.top + (int64_t(rect.bottom) - rect.top) / 2 - font.height / 2;
-            else if (flags & kDtBottom) y = int64_t(rect.bottom) - font.height;
+            else if (flags & kDtBottom)
+                y = int64_t(rect.bottom) - font.height;
         }
         if (!(flags & kDtCalcRect)) {
             // Tabs expanded: each part between them is drawn on its own.
@@ -331,8 +387,8 @@ TextLayout LayOutText(std::string_view text, const FontMetrics& font, const Layo
             int64_t xseg = x;
             int32_t prefix = line.prefixAt;
             while (true) {
-                size_t lenSeg = (flags & kDtExpandTabs) ? std::min(rest.find(kTab), rest.size())
-                                                        : rest.size();
+                size_t lenSeg =
+                    (flags & kDtExpandTabs) ? std::min(rest.find(kTab), rest.size()) : rest.size();
                 if (!line.shown.empty())
                     out.runs.push_back(
                         {Clamp32(xseg), Clamp32(y), std::string(rest.substr(0, lenSeg))});
@@ -355,7 +411,8 @@ TextLayout LayOutText(std::string_view text, const FontMetrics& font, const Layo
                 const int64_t segWidth = Extent(font, rest.substr(0, lenSeg));
                 rest.remove_prefix(lenSeg + 1);
                 xseg += tabWidth > 0 ? (segWidth / tabWidth + 1) * tabWidth : 0;
-                if (prefix != -1) prefix = size_t(prefix) < lenSeg ? -1 : prefix - int32_t(lenSeg) - 1;
+                if (prefix != -1)
+                    prefix = size_t(prefix) < lenSeg ? -1 : prefix - int32_t(lenSeg) - 1;
             }
         } else if (line.widthPx > maxWidth) {
             maxWidth = line.widthPx;

@@ -16,24 +16,22 @@
 namespace mmfs2::text {
 
 // DrawText format flags, as Windows numbers them.
-enum : uint32_t {
-    kDtCenter = 0x1,
-    kDtRight = 0x2,
-    kDtVCenter = 0x4,
-    kDtBottom = 0x8,
-    kDtWordBreak = 0x10,
-    kDtSingleLine = 0x20,
-    kDtExpandTabs = 0x40,
-    kDtTabStop = 0x80,
-    kDtNoClip = 0x100,
-    kDtExternalLeading = 0x200,
-    kDtCalcRect = 0x400,
-    kDtNoPrefix = 0x800,
-    kDtEditControl = 0x2000,
-    kDtPathEllipsis = 0x4000,
-    kDtEndEllipsis = 0x8000,
-    kDtWordEllipsis = 0x40000,
-};
+constexpr uint32_t kDtCenter = 0x1;
+constexpr uint32_t kDtRight = 0x2;
+constexpr uint32_t kDtVCenter = 0x4;
+constexpr uint32_t kDtBottom = 0x8;
+constexpr uint32_t kDtWordBreak = 0x10;
+constexpr uint32_t kDtSingleLine = 0x20;
+constexpr uint32_t kDtExpandTabs = 0x40;
+constexpr uint32_t kDtTabStop = 0x80;
+constexpr uint32_t kDtNoClip = 0x100;
+constexpr uint32_t kDtExternalLeading = 0x200;
+constexpr uint32_t kDtCalcRect = 0x400;
+constexpr uint32_t kDtNoPrefix = 0x800;
+constexpr uint32_t kDtEditControl = 0x2000;
+constexpr uint32_t kDtPathEllipsis = 0x4000;
+constexpr uint32_t kDtEndEllipsis = 0x8000;
+constexpr uint32_t kDtWordEllipsis = 0x40000;
 
 // What the layout needs of a font: its cell, its average character width (a
 // tab stop is 8 of them) and the advance of every ANSI character, in pixels.
