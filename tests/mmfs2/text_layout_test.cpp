@@ -2,12 +2,12 @@
 // is 10 pixels wide (a space 5) in a cell of 20: the rules that the table of
 // Windows cases (tests/text/layout_cases.txt) can't reach, its arithmetic at
 // the 32-bit edges, and texts of a megabyte.
+#include "text/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
-
-#include "text/text_layout.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(TextLayout, TableOfRules) {
         {"abc", kDtCenter, {0, 0, 101, 50}, "35,0:abc|", 20},
         {"abc", kDtRight, {0, 0, 101, 50}, "71,0:abc|", 20},
         // Vertical placement only on a single line: top + height / 2 - cell / 2;
-    // the height returned runs from the top to the line's bottom.
+        // the height returned runs from the top to the line's bottom.
         {"abc", kDtSingleLine | kDtVCenter, {0, 0, 50, 51}, "0,15:abc|", 35},
         {"abc", kDtSingleLine | kDtBottom, {0, 0, 50, 51}, "0,31:abc|", 51},
         {"abc", kDtVCenter | kDtBottom, {0, 0, 50, 51}, "0,0:abc|", 20},
@@ -87,8 +87,7 @@ TEST(TextLayout, TableOfRules) {
 
 TEST(TextLayout, CalcRectGrowsFromTheFirstCorner) {
     const FontMetrics font = MadeUpFont();
-    TextLayout layout =
-        LayOutText("ab\nabcd\na", font, {10, 20, 15, 25}, kDtCalcRect | kDtRight);
+    TextLayout layout = LayOutText("ab\nabcd\na", font, {10, 20, 15, 25}, kDtCalcRect | kDtRight);
     EXPECT_TRUE(layout.runs.empty());  // measured, not drawn
     EXPECT_EQ(layout.rect.left, 10);
     EXPECT_EQ(layout.rect.top, 20);
@@ -153,8 +152,8 @@ TEST(TextLayout, AMegabyteIsLaidOutInLinearTime) {
     TextLayout lines = LayOutText(breaks, font, {0, 0, 60, 0}, kDtNoClip);
     EXPECT_TRUE(lines.runs.empty());
     EXPECT_EQ(lines.height, int32_t((1u << 20) * 20));
-    TextLayout single = LayOutText(oneWord, font, {0, 0, 60, 0},
-                                   kDtWordBreak | kDtWordEllipsis | kDtNoClip);
+    TextLayout single =
+        LayOutText(oneWord, font, {0, 0, 60, 0}, kDtWordBreak | kDtWordEllipsis | kDtNoClip);
     ASSERT_EQ(single.runs.size(), 1u);
     EXPECT_EQ(single.runs[0].text, "xxxx...");
     // Not a speed goal: a guard against a line being gathered again and again.

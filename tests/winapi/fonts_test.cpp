@@ -102,9 +102,12 @@ TEST(Fonts, HeightsMapAsWindowsMapsThem) {
         LONG cell, ascent, descent, internalLeading, externalLeading, aveCharWidth;
         LONG lowercaseWidth;  // "a" to "z"
     } cases[] = {
-        {"Arial", -16, 17, 14, 3, 2, 1, 9, 205},  {"Arial", -12, 14, 11, 3, 1, 0, 7, 157},
-        {"Arial", -48, 53, 43, 10, 6, 2, 28, 615}, {"Arial", 13, 14, 11, 3, 1, 0, 7, 157},
-        {"Arial", 0, 16, 13, 3, 2, 0, 8, 181},    {"Times New Roman", -16, 17, 14, 3, 2, 1, 9, 188},
+        {"Arial", -16, 17, 14, 3, 2, 1, 9, 205},
+        {"Arial", -12, 14, 11, 3, 1, 0, 7, 157},
+        {"Arial", -48, 53, 43, 10, 6, 2, 28, 615},
+        {"Arial", 13, 14, 11, 3, 1, 0, 7, 157},
+        {"Arial", 0, 16, 13, 3, 2, 0, 8, 181},
+        {"Times New Roman", -16, 17, 14, 3, 2, 1, 9, 188},
         {"Courier New", -16, 18, 13, 5, 2, 0, 10, 260},
     };
     for (const Case& c : cases) {
