@@ -275,6 +275,30 @@ TEST(TextDraw, BadInputIsRefusedOrDrawnSafely) {
     EXPECT_NE(mmfs2_test::BufferBytes(*euro), mmfs2_test::BufferBytes(*box));
 }
 
+TEST(TextDraw, TheHostImageOperationTakesKanvosArguments) {
+    Font font(-16);
+    std::unique_ptr<HostImage> a(NewImage(120, 40, kBackground));
+    std::unique_ptr<HostImage> b(NewImage(120, 40, kBackground));
+    ImageRect rect{4, 4, 120, 40};
+    // Kanvo's call: length -1, the blit values, anti-aliasing, then 0, 0, 8.
+    EXPECT_EQ(
+        a->DrawText("Tab\there", -1, &rect, kDtExpandTabs, kInk, font.handle, 1, 0, 0, 1, 0, 0, 8),
+        17);
+    EXPECT_EQ(Draw(*b, "Tab\there", rect, kDtExpandTabs, font.handle, true), 17);
+    EXPECT_EQ(mmfs2_test::BufferBytes(*a), mmfs2_test::BufferBytes(*b));
+    EXPECT_EQ(a->DrawText("x", -1, nullptr, 0, kInk, font.handle, 1, 0, 0, 1, 0, 0, 8), 0);
+    // A length stops the text early; margins move a left-aligned line.
+    ImageRect calc{0, 0, 100, 0};
+    EXPECT_EQ(a->DrawText("abcdef", 3, &calc, kDtCalcRect, 0, font.handle, 1, 0, 0, 0, 0, 0, 8),
+              17);
+    ImageRect whole{0, 0, 100, 0};
+    a->DrawText("abc", -1, &whole, kDtCalcRect, 0, font.handle, 1, 0, 0, 0, 0, 0, 8);
+    EXPECT_EQ(calc.right, whole.right);
+    ImageRect margins{0, 0, 100, 0};
+    a->DrawText("abc", -1, &margins, kDtCalcRect, 0, font.handle, 1, 0, 0, 0, 5, 7, 8);
+    EXPECT_EQ(margins.right, whole.right + 12);
+}
+
 TEST(TextDraw, OnAnEightBitImageTheValueIsTheColoursLowByte) {
     Font font(-16);
     std::unique_ptr<HostImage> image(NewImage(60, 30, 0, 8));

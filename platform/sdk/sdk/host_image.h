@@ -144,6 +144,19 @@ public:
     bool FloodFill(int32_t x, int32_t y, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2,
                    uint32_t colour, bool antiAliasing, int32_t tolerance, int32_t reserved1 = 0,
                    int32_t reserved2 = 0, int32_t reserved3 = 0);
+    // Writes `text` (its first `length` bytes; -1: up to its terminator) in
+    // `rect` as Windows' DrawTextEx lays it out with the DT_ flags `format`,
+    // in `colour`, with `font` (a Windows font handle; the default font when
+    // null), the blit values `transparent`, `mode` and `modeParameter`, and
+    // anti-aliased glyphs when `antiAliasing` is not 0. The last three are
+    // DrawTextEx's margins in pixels and tab length in average character
+    // widths (Kanvo passes 0, 0, 8). With DT_CALCRECT, measures the text into
+    // `rect` and draws nothing. Returns the text's height, as DrawText does.
+    // The rules are in docs/host-image-library.md ("Text").
+    int32_t DrawText(const char* text, int32_t length, ImageRect* rect, uint32_t format,
+                     uint32_t colour, void* font, int32_t transparent, int32_t mode,
+                     int32_t modeParameter, int32_t antiAliasing, int32_t leftMargin,
+                     int32_t rightMargin, int32_t tabLength);
 
     // ---- Blits, called on the source ------------------------------------------
     // Each copies this image, or the rectangle (sourceX, sourceY, width,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image_state.h"
 #include "paint/solid_painter.h"
 #include "raster/coverage.h"
 #include "text/font_metrics.h"
@@ -22,18 +23,18 @@ namespace {
 //   d' = (d × (64 − c) + s × c + 32) / 64
 class CoveragePainter {
 public:
-    CoveragePainter(HostImage& image, uint32_t colour) : image_(image) {
+    CoveragePainter(const ImageState& image, uint32_t colour) : image_(image) {
         channels_[0] = uint8_t(colour >> 16);  // blue first, as the pixels are stored
         channels_[1] = uint8_t(colour >> 8);
         channels_[2] = uint8_t(colour);
-        depth8_ = image.GetDepth() == 8;
+        depth8_ = image.Depth() == 8;
         if (depth8_) channels_[0] = uint8_t(colour);
     }
 
     // `count` pixels of row y from column x, coverage 0-64 each.
     void Cover(int32_t y, int32_t x, const uint8_t* coverage, int32_t count) {
         const int step = depth8_ ? 1 : 3;
-        uint8_t* p = image_.Row(y) + ptrdiff_t(x) * step;
+        uint8_t* p = image_.RowUnchecked(y) + ptrdiff_t(x) * step;
         for (int32_t i = 0; i < count; ++i, p += step) {
             const int c = coverage[i];
             if (c == 0) continue;
@@ -42,7 +43,7 @@ public:
     }
     void Solid(int32_t y, int32_t x0, int32_t x1) {
         const int step = depth8_ ? 1 : 3;
-        uint8_t* p = image_.Row(y) + ptrdiff_t(x0) * step;
+        uint8_t* p = image_.RowUnchecked(y) + ptrdiff_t(x0) * step;
         for (int32_t x = x0; x < x1; ++x, p += step)
             for (int k = 0; k < step; ++k) p[k] = channels_[k];
     }
@@ -51,7 +52,7 @@ private:
     static uint8_t Mix(uint8_t d, uint8_t s, int c) {
         return uint8_t((d * (kFullCoverage - c) + s * c + kFullCoverage / 2) / kFullCoverage);
     }
-    HostImage& image_;
+    const ImageState& image_;
     uint8_t channels_[3];
     bool depth8_;
 };
@@ -123,9 +124,10 @@ int32_t DrawTextOn(HostImage& image, const char* text, int32_t length, ImageRect
         rect = ImageRect{layout.rect.left, layout.rect.top, layout.rect.right, layout.rect.bottom};
         return layout.height;
     }
-    if (!image.IsValid() || layout.runs.empty()) return layout.height;
+    const ImageState& state = ImageState::Of(image);
+    if (!state.HasPixels() || layout.runs.empty()) return layout.height;
 
-    raster::ClipBox clip = ClipOf(image);
+    raster::ClipBox clip = ClipOf(state);
     if (layout.clipped) {
         clip.left = std::max(clip.left, rect.left);
         clip.top = std::max(clip.top, rect.top);
@@ -158,8 +160,8 @@ int32_t DrawTextOn(HostImage& image, const char* text, int32_t length, ImageRect
         }
     }
 
-    CoveragePainter painter(image, ink.colour);
-    CoveragePainter background(image, image.GetTransparentColor());
+    CoveragePainter painter(state, ink.colour);
+    CoveragePainter background(state, state.TransparentColour());
     GlyphSet glyphs(context.Dc(), ink.antiAliasing);
     for (const TextRun& run : layout.runs) {
         int64_t advance = 0;
@@ -191,3 +193,18 @@ int32_t DrawTextOn(HostImage& image, const char* text, int32_t length, ImageRect
 }
 
 }  // namespace mmfs2::text
+
+int32_t HostImage::DrawText(const char* text, int32_t length, ImageRect* rect, uint32_t format,
+                            uint32_t colour, void* font, int32_t transparent, int32_t mode,
+                            int32_t modeParameter, int32_t antiAliasing, int32_t leftMargin,
+                            int32_t rightMargin, int32_t tabLength) {
+    if (!rect) return 0;
+    mmfs2::text::TextInk ink;
+    ink.colour = colour;
+    ink.transparent = transparent;
+    ink.mode = mode;
+    ink.modeParam = modeParameter;
+    ink.antiAliasing = antiAliasing != 0;
+    return mmfs2::text::DrawTextOn(*this, text, length, *rect, format, static_cast<HFONT>(font),
+                                   ink, {leftMargin, rightMargin, tabLength});
+}
