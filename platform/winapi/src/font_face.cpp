@@ -68,31 +68,50 @@ struct FaceHandle {
 
 namespace {
 
-FT_Library Library() {
-    static FT_Library library = [] {
-        FT_Library made = nullptr;
-        if (FT_Init_FreeType(&made) != 0) made = nullptr;
-        return made;
-    }();
-    return library;
-}
-
-// Faces are opened once per file and kept: fonts of every size share them.
-FaceHandle* OpenFace(const std::string& path, int index) {
-    static std::map<std::pair<std::string, int>, FaceHandle*> faces;
-    auto key = std::make_pair(path, index);
-    auto found = faces.find(key);
-    if (found != faces.end()) return found->second;
-    FaceHandle* handle = nullptr;
-    FT_Face face = nullptr;
-    if (Library() && FT_New_Face(Library(), path.c_str(), index, &face) == 0) {
-        if (FT_IS_SCALABLE(face))
-            handle = new FaceHandle{face};
-        else
-            FT_Done_Face(face);
+// FreeType and fontconfig, started on first use and closed when the process
+// ends: the faces are opened once per file and kept, fonts of every size
+// share them.
+class FontSystem {
+public:
+    static FontSystem& Get() {
+        static FontSystem system;
+        return system;
     }
-    faces[key] = handle;
-    return handle;
+    FT_Library Library() const { return library_; }
+    bool FontconfigReady() const { return fontconfig_; }
+
+    FaceHandle* OpenFace(const std::string& path, int index) {
+        auto key = std::make_pair(path, index);
+        auto found = faces_.find(key);
+        if (found != faces_.end()) return found->second.get();
+        std::unique_ptr<FaceHandle> handle;
+        FT_Face face = nullptr;
+        if (library_ && FT_New_Face(library_, path.c_str(), index, &face) == 0) {
+            if (FT_IS_SCALABLE(face))
+                handle.reset(new FaceHandle{face});
+            else
+                FT_Done_Face(face);
+        }
+        return (faces_[key] = std::move(handle)).get();
+    }
+
+private:
+    FontSystem() {
+        if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+        fontconfig_ = FcInit() == FcTrue;
+    }
+    ~FontSystem() {
+        faces_.clear();
+        if (library_) FT_Done_FreeType(library_);  // and every face and size with it
+        if (fontconfig_) FcFini();
+    }
+    FT_Library library_ = nullptr;
+    bool fontconfig_ = false;
+    std::map<std::pair<std::string, int>, std::unique_ptr<FaceHandle>> faces_;
+};
+
+FaceHandle* OpenFace(const std::string& path, int index) {
+    return FontSystem::Get().OpenFace(path, index);
 }
 
 // The Windows faces a Windows user expects, by the families that have their
@@ -123,15 +142,10 @@ struct Match {
     bool bold = false, italic = false;
 };
 
-bool FontconfigReady() {
-    static bool ready = FcInit() == FcTrue;
-    return ready;
-}
-
 // The best face of `family` for the weight and slant; false when fontconfig
 // offers only a face of another family (unless `anyFamily`).
 bool MatchFamily(const std::string& family, int weight, bool italic, bool anyFamily, Match& match) {
-    if (!FontconfigReady()) return false;
+    if (!FontSystem::Get().FontconfigReady()) return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     // Up to 550 a weight asks for no bold face: a family of regular and bold
