@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "blit/ink.h"
 #include "image_test_support.h"
 #include "text/draw_text.h"
 #include "winapi/font_stand_in.h"
@@ -273,6 +274,107 @@ TEST(TextDraw, BadInputIsRefusedOrDrawnSafely) {
     Draw(*euro, "\x80", {0, 0, 40, 30}, 0, font.handle);
     Draw(*box, "\x81", {0, 0, 40, 30}, 0, font.handle);  // undefined: the font's missing glyph
     EXPECT_NE(mmfs2_test::BufferBytes(*euro), mmfs2_test::BufferBytes(*box));
+}
+
+// The coverage of each pixel, read back from white text copied onto black:
+// a channel there is (255 × c + 32) / 64, one value for each c.
+std::vector<uint8_t> CoverageOf(const char* text, ImageRect rect, uint32_t flags, HFONT font,
+                                int32_t width, int32_t height) {
+    std::unique_ptr<HostImage> probe(NewImage(width, height, 0));
+    TextInk white;
+    white.colour = 0xFFFFFF;
+    white.antiAliasing = true;
+    DrawTextOn(*probe, text, -1, rect, flags, font, white, {});
+    int coverageOfValue[256];
+    for (int& c : coverageOfValue) c = -1;
+    for (int c = 0; c <= 64; ++c) coverageOfValue[(255 * c + 32) / 64] = c;
+    std::vector<uint8_t> coverage;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int c = coverageOfValue[probe->GetPixel(x, y) & 0xFF];
+            EXPECT_GE(c, 0);
+            coverage.push_back(uint8_t(c));
+        }
+    return coverage;
+}
+
+TEST(TextDraw, EveryBlitModeInksTheCoverageAsItsFormulaSays) {
+    // The plain per-pixel reference: d' = (d (64 - c) + ink(s, d) c + 32) / 64
+    // with the blit's own ink structs, on seeded random backgrounds.
+    Font font(-22, "Times New Roman", 0, 2);
+    const ImageRect rect{3, 2, 150, 60};
+    const char* text = "Ink & modes: fifty WAVY";
+    const std::vector<uint8_t> coverage =
+        CoverageOf(text, rect, kDtWordBreak, font.handle, 150, 60);
+    std::mt19937 random(909);
+    for (int32_t mode : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, -4}) {
+        for (int32_t param : {0, 40, 128, 300}) {
+            std::unique_ptr<HostImage> image(NewImage(150, 60));
+            mmfs2_test::Scramble(*image, random());
+            std::unique_ptr<HostImage> before(NewImage(150, 60));
+            before->CopyFrom(*image);
+            TextInk ink;
+            ink.colour = random() & 0xFFFFFF;
+            ink.mode = mode;
+            ink.modeParam = param;
+            ink.antiAliasing = true;
+            ImageRect r = rect;
+            DrawTextOn(*image, text, -1, r, kDtWordBreak, font.handle, ink, {});
+            mmfs2::blit::WithInk(mmfs2::blit::InkOfMode(mode), param, [&](auto inkFn) {
+                for (int32_t y = 0; y < 60; ++y)
+                    for (int32_t x = 0; x < 150; ++x) {
+                        const uint32_t d = before->GetPixel(x, y), t = inkFn(ink.colour, d);
+                        const uint32_t c = coverage[size_t(y) * 150 + size_t(x)];
+                        uint32_t expected = 0;
+                        for (int shift : {0, 8, 16})
+                            expected |= ((((d >> shift) & 0xFF) * (64 - c) +
+                                          ((t >> shift) & 0xFF) * c + 32) /
+                                         64)
+                                        << shift;
+                        ASSERT_EQ(image->GetPixel(x, y), expected)
+                            << "mode " << mode << " param " << param << " at " << x << "," << y;
+                    }
+            });
+        }
+    }
+}
+
+TEST(TextDraw, TheTextIsOneSourceInkedOncePerPixel) {
+    // Overlapping glyphs and an underline across them, XORed twice: the image
+    // comes back as it was, as after two blits of one image.
+    Font font(-40, "Arial", 0, 2);
+    LOGFONTA lf;
+    GetObjectA(font.handle, sizeof lf, &lf);
+    lf.lfItalic = 1;
+    HFONT italic = CreateFontIndirectA(&lf);
+    std::unique_ptr<HostImage> image(NewImage(260, 60));
+    mmfs2_test::Scramble(*image, 5);
+    const std::vector<uint8_t> original = mmfs2_test::BufferBytes(*image);
+    TextInk ink;
+    ink.colour = 0x5A5AA5;
+    ink.mode = 3;
+    ImageRect rect{0, 0, 260, 60};
+    DrawTextOn(*image, "ffff AVAWAY", -1, rect, 0, italic, ink, {});
+    EXPECT_NE(mmfs2_test::BufferBytes(*image), original);
+    DrawTextOn(*image, "ffff AVAWAY", -1, rect, 0, italic, ink, {});
+    EXPECT_EQ(mmfs2_test::BufferBytes(*image), original);
+    DeleteObject(italic);
+}
+
+TEST(TextDraw, DrawnOpaquelyTheCellGoesThroughTheInkToo) {
+    Font font(-16);
+    std::unique_ptr<HostImage> image(NewImage(100, 40, 0x808080));
+    image->SetTransparentColor(0x204080);
+    TextInk ink;
+    ink.transparent = 0;
+    ink.mode = 9;  // add
+    ink.colour = 0x000000;
+    ImageRect rect{10, 5, 100, 40};
+    DrawTextOn(*image, "ab", -1, rect, 0, font.handle, ink, {});
+    // Black text adds nothing; the cell adds the transparent colour.
+    EXPECT_EQ(image->GetPixel(10, 5), 0xA0C0FFu);
+    EXPECT_EQ(image->GetPixel(27, 21), 0xA0C0FFu);
+    EXPECT_EQ(image->GetPixel(28, 21), 0x808080u);
 }
 
 TEST(TextDraw, TheHostImageOperationTakesKanvosArguments) {

@@ -1,7 +1,7 @@
-// DrawText: lay the text out, then for each run put its glyphs at their pens
-// along the baseline (turned by the font's escapement) and write their
-// coverage, with the run's underline and strike-out bands and, drawn
-// opaquely, its cell behind it.
+// DrawText: lay the text out; place each run's glyphs at their pens along
+// the baseline (turned by the font's escapement), with the run's underline
+// and strike-out bands and, drawn opaquely, its cell behind it; gather their
+// coverage in one mask; write the mask through the blit mode's ink.
 #include "text/draw_text.h"
 
 #include <algorithm>
@@ -9,8 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "blit/ink.h"
+#include "blit/surface.h"
 #include "image_state.h"
-#include "paint/solid_painter.h"
+#include "paint/solid_painter.h"  // ClipOf
 #include "raster/coverage.h"
 #include "text/font_metrics.h"
 #include "text/glyph_coverage.h"
@@ -18,62 +20,10 @@
 namespace mmfs2::text {
 namespace {
 
-// Writes coverage in one colour: each channel moves from the pixel's value
-// towards the colour's by coverage / 64, rounded:
-//   d' = (d × (64 − c) + s × c + 32) / 64
-class CoveragePainter {
-public:
-    CoveragePainter(const ImageState& image, uint32_t colour) : image_(image) {
-        channels_[0] = uint8_t(colour >> 16);  // blue first, as the pixels are stored
-        channels_[1] = uint8_t(colour >> 8);
-        channels_[2] = uint8_t(colour);
-        depth8_ = image.Depth() == 8;
-        if (depth8_) channels_[0] = uint8_t(colour);
-    }
-
-    // `count` pixels of row y from column x, coverage 0-64 each.
-    void Cover(int32_t y, int32_t x, const uint8_t* coverage, int32_t count) {
-        const int step = depth8_ ? 1 : 3;
-        uint8_t* p = image_.RowUnchecked(y) + ptrdiff_t(x) * step;
-        for (int32_t i = 0; i < count; ++i, p += step) {
-            const int c = coverage[i];
-            if (c == 0) continue;
-            for (int k = 0; k < step; ++k) p[k] = Mix(p[k], channels_[k], c);
-        }
-    }
-    void Solid(int32_t y, int32_t x0, int32_t x1) {
-        const int step = depth8_ ? 1 : 3;
-        uint8_t* p = image_.RowUnchecked(y) + ptrdiff_t(x0) * step;
-        for (int32_t x = x0; x < x1; ++x, p += step)
-            for (int k = 0; k < step; ++k) p[k] = channels_[k];
-    }
-
-private:
-    static uint8_t Mix(uint8_t d, uint8_t s, int c) {
-        return uint8_t((d * (kFullCoverage - c) + s * c + kFullCoverage / 2) / kFullCoverage);
-    }
-    const ImageState& image_;
-    uint8_t channels_[3];
-    bool depth8_;
-};
-
-// Spans of a filled shape (a decoration band, a cell) written solid.
-class SolidSpans final : public raster::SpanSink {
-public:
-    explicit SolidSpans(CoveragePainter& painter) : painter_(painter) {}
-    void Spans(const raster::Span* spans, size_t count) override {
-        for (size_t i = 0; i < count; ++i) painter_.Solid(spans[i].y, spans[i].x0, spans[i].x1);
-    }
-
-private:
-    CoveragePainter& painter_;
-};
-
 // Text space: u along the baseline from the run's reference point, v down
 // from it; the escapement turns it counter-clockwise on the image.
 struct TextFrame {
     double cos = 1, sin = 0;
-    bool upright = true;
     int64_t X(int32_t x, double u, double v) const { return x + std::llround(u * cos + v * sin); }
     int64_t Y(int32_t y, double u, double v) const { return y + std::llround(-u * sin + v * cos); }
 };
@@ -82,30 +32,195 @@ int32_t Pin(int64_t v) {
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// The box u in [u0, u1), v in [v0, v1) of a run at (x, y), filled.
-void FillBox(const TextFrame& frame, int32_t x, int32_t y, double u0, double u1, double v0,
-             double v1, const raster::ClipBox& clip, CoveragePainter& painter) {
+// What one drawing puts down, placed: glyph masks, filled quadrilaterals
+// (decoration bands; cells, drawn opaquely) and prefix underscores.
+struct PlacedGlyph {
+    const GlyphMask* mask;
+    int64_t left, top;
+};
+struct PlacedQuad {
+    int32_t points[8];
+    bool cell;  // the cell behind a run, not ink
+};
+struct Drawing {
+    std::vector<PlacedGlyph> glyphs;
+    std::vector<PlacedQuad> quads;
+    std::vector<PrefixUnderscore> underscores;
+    // The box of everything, in 64 bits.
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    void Extend(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        left = std::min(left, x0), top = std::min(top, y0);
+        right = std::max(right, x1), bottom = std::max(bottom, y1);
+    }
+};
+
+// The box u in [u0, u1), v in [v0, v1) of a run at (x, y).
+void AddQuad(Drawing& drawing, const TextFrame& frame, int32_t x, int32_t y, double u0, double u1,
+             double v0, double v1, bool cell) {
     if (u1 <= u0 || v1 <= v0) return;
     const double corners[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    int32_t points[8];
+    PlacedQuad quad;
+    quad.cell = cell;
     for (int i = 0; i < 4; ++i) {
-        points[2 * i] = Pin(frame.X(x, corners[i][0], corners[i][1]));
-        points[2 * i + 1] = Pin(frame.Y(y, corners[i][0], corners[i][1]));
+        quad.points[2 * i] = Pin(frame.X(x, corners[i][0], corners[i][1]));
+        quad.points[2 * i + 1] = Pin(frame.Y(y, corners[i][0], corners[i][1]));
+        drawing.Extend(quad.points[2 * i], quad.points[2 * i + 1], int64_t(quad.points[2 * i]) + 1,
+                       int64_t(quad.points[2 * i + 1]) + 1);
     }
-    SolidSpans sink(painter);
-    raster::PolygonCoverage(points, 4, 0, true, clip, sink);
+    drawing.quads.push_back(quad);
 }
 
-void CoverGlyph(const GlyphMask& mask, int64_t left, int64_t top, const raster::ClipBox& clip,
-                CoveragePainter& painter) {
-    const int64_t x0 = std::max<int64_t>(left, clip.left);
-    const int64_t x1 = std::min<int64_t>(left + mask.width, clip.right);
-    const int64_t y0 = std::max<int64_t>(top, clip.top);
-    const int64_t y1 = std::min<int64_t>(top + mask.height, clip.bottom);
-    if (x0 >= x1 || y0 >= y1) return;
-    for (int64_t y = y0; y < y1; ++y) {
-        const uint8_t* row = mask.coverage.data() + size_t(y - top) * size_t(mask.width);
-        painter.Cover(int32_t(y), int32_t(x0), row + (x0 - left), int32_t(x1 - x0));
+// How the runs of one drawing are placed and decorated.
+struct RunStyle {
+    TextFrame frame;
+    double underlineTop = 0, underlineSize = 0, strikeTop = 0, strikeSize = 0;
+    bool cells = false;
+};
+
+Drawing Place(const TextLayout& layout, const FontMetrics& metrics, const RunStyle& style,
+              const raster::ClipBox& clip, GlyphSet& glyphs) {
+    Drawing drawing;
+    const TextFrame& frame = style.frame;
+    for (const TextRun& run : layout.runs) {
+        int64_t advance = 0;
+        for (unsigned char c : run.text) advance += metrics.advance[c];
+        if (style.cells)
+            AddQuad(drawing, frame, run.x, run.y, 0, double(advance), 0, metrics.height, true);
+        int64_t pen = 0;
+        for (unsigned char c : run.text) {
+            if (const GlyphMask* mask = glyphs.Get(c)) {
+                const int64_t left = frame.X(run.x, double(pen), metrics.ascent) + mask->left;
+                const int64_t top = frame.Y(run.y, double(pen), metrics.ascent) + mask->top;
+                // Only what can show is kept: a megabyte line keeps a screenful.
+                if (left < clip.right && top < clip.bottom && left + mask->width > clip.left &&
+                    top + mask->height > clip.top) {
+                    drawing.glyphs.push_back({mask, left, top});
+                    drawing.Extend(left, top, left + mask->width, top + mask->height);
+                }
+            }
+            pen += metrics.advance[c];
+        }
+        AddQuad(drawing, frame, run.x, run.y, 0, double(advance), style.underlineTop,
+                style.underlineTop + style.underlineSize, false);
+        AddQuad(drawing, frame, run.x, run.y, 0, double(advance), style.strikeTop,
+                style.strikeTop + style.strikeSize, false);
+    }
+    for (const PrefixUnderscore& u : layout.underscores) {
+        drawing.underscores.push_back(u);
+        drawing.Extend(u.x1, u.y, u.x2, int64_t(u.y) + 1);
+    }
+    return drawing;
+}
+
+// The coverage of one band of rows of the drawing: the ink as 0-64 a pixel
+// (glyphs where they overlap take the larger coverage; bands, underscores
+// are whole), and the cells behind it. The drawing is one source, written
+// once: an XOR or a semi-transparent ink meets each pixel one time, as in a
+// blit of the text.
+class BandMask final : public raster::SpanSink {
+public:
+    BandMask(const raster::ClipBox& box, bool cells)
+        : box_(box),
+          width_(box.right - box.left),
+          ink_(size_t(width_) * size_t(box.bottom - box.top)),
+          cells_(cells ? ink_.size() : 0) {}
+
+    const raster::ClipBox& Box() const { return box_; }
+    void Glyph(const PlacedGlyph& g) {
+        const int64_t x0 = std::max<int64_t>(g.left, box_.left);
+        const int64_t x1 = std::min<int64_t>(g.left + g.mask->width, box_.right);
+        const int64_t y0 = std::max<int64_t>(g.top, box_.top);
+        const int64_t y1 = std::min<int64_t>(g.top + g.mask->height, box_.bottom);
+        for (int64_t y = y0; y < y1; ++y) {
+            const uint8_t* from = g.mask->coverage.data() +
+                                  size_t(y - g.top) * size_t(g.mask->width) + size_t(x0 - g.left);
+            uint8_t* to = Row(ink_, int32_t(y)) + (x0 - box_.left);
+            for (int64_t x = 0; x < x1 - x0; ++x) to[x] = std::max(to[x], from[x]);
+        }
+    }
+    void Quad(const PlacedQuad& quad) {
+        fillingCells_ = quad.cell;
+        raster::PolygonCoverage(quad.points, 4, 0, true, box_, *this);
+    }
+    void Underscore(const PrefixUnderscore& u) {
+        if (u.y < box_.top || u.y >= box_.bottom) return;
+        const int32_t x0 = std::max(u.x1, box_.left), x1 = std::min(u.x2, box_.right);
+        if (x0 < x1) memset(Row(ink_, u.y) + (x0 - box_.left), kFullCoverage, size_t(x1 - x0));
+    }
+    void Spans(const raster::Span* spans, size_t count) override {
+        std::vector<uint8_t>& plane = fillingCells_ ? cells_ : ink_;
+        for (size_t i = 0; i < count; ++i)
+            memset(Row(plane, spans[i].y) + (spans[i].x0 - box_.left), kFullCoverage,
+                   size_t(spans[i].x1 - spans[i].x0));
+    }
+
+    // Where a pixel d is covered by c (0 to 64), the text colour s goes
+    // through the blit mode's ink, t = ink(s, d) (src/blit/ink.h), and each
+    // channel moves from d towards t by c / 64:
+    //   d' = (d × (64 − c) + t × c + 32) / 64
+    // Full coverage gives t itself, what a blit of that colour gives. A cell
+    // first takes ink(key, d), the transparent colour through the same ink.
+    // An 8-bit image's value reads as its grey and keeps the result's low
+    // byte.
+    template <typename InkFn>
+    void Composite(const ImageState& image, uint32_t colour, InkFn inkFn) const {
+        const uint32_t s = colour & 0xFFFFFF, key = image.TransparentColour();
+        const int32_t bytes = image.BytesPerPixel();
+        for (int32_t y = box_.top; y < box_.bottom; ++y) {
+            const uint8_t* ink = Row(ink_, y);
+            const uint8_t* cell = cells_.empty() ? nullptr : Row(cells_, y);
+            uint8_t* p = image.RowUnchecked(y) + ptrdiff_t(box_.left) * bytes;
+            for (int32_t i = 0; i < width_; ++i, p += bytes) {
+                const uint32_t c = ink[i];
+                if (c == 0 && !(cell && cell[i])) continue;
+                uint32_t d = blit::LoadColour(p, bytes);
+                if (cell && cell[i]) d = inkFn(key, d);
+                if (c) d = c == kFullCoverage ? inkFn(s, d) : Mix(d, inkFn(s, d), c);
+                blit::StoreColour(p, bytes, d);
+            }
+        }
+    }
+
+private:
+    static uint32_t Mix(uint32_t d, uint32_t t, uint32_t c) {
+        return blit::PerChannel(t, d, [c](uint32_t to, uint32_t from) {
+            return (from * (kFullCoverage - c) + to * c + kFullCoverage / 2) / kFullCoverage;
+        });
+    }
+    uint8_t* Row(const std::vector<uint8_t>& plane, int32_t y) const {
+        return const_cast<uint8_t*>(plane.data()) + size_t(y - box_.top) * size_t(width_);
+    }
+
+    const raster::ClipBox box_;
+    const int32_t width_;
+    std::vector<uint8_t> ink_, cells_;
+    bool fillingCells_ = false;
+};
+
+// At most this many mask bytes a band: a drawing across a huge image is
+// written band by band.
+constexpr int64_t kBandBytes = int64_t(4) << 20;
+
+template <typename InkFn>
+void Render(const ImageState& state, const Drawing& drawing, const raster::ClipBox& clip,
+            bool cells, uint32_t colour, InkFn inkFn) {
+    const raster::ClipBox box{Pin(std::max<int64_t>(drawing.left, clip.left)),
+                              Pin(std::max<int64_t>(drawing.top, clip.top)),
+                              Pin(std::min<int64_t>(drawing.right, clip.right)),
+                              Pin(std::min<int64_t>(drawing.bottom, clip.bottom))};
+    if (box.Empty()) return;
+    const int64_t bandRows = std::max<int64_t>(1, kBandBytes / (box.right - box.left));
+    for (int64_t top = box.top; top < box.bottom; top += bandRows) {
+        BandMask band({box.left, int32_t(top), box.right,
+                       int32_t(std::min<int64_t>(box.bottom, top + bandRows))},
+                      cells);
+        for (const PlacedQuad& quad : drawing.quads)
+            if (quad.cell) band.Quad(quad);
+        for (const PlacedGlyph& glyph : drawing.glyphs) band.Glyph(glyph);
+        for (const PlacedQuad& quad : drawing.quads)
+            if (!quad.cell) band.Quad(quad);
+        for (const PrefixUnderscore& u : drawing.underscores) band.Underscore(u);
+        band.Composite(state, colour, inkFn);
     }
 }
 
@@ -139,13 +254,13 @@ int32_t DrawTextOn(HostImage& image, const char* text, int32_t length, ImageRect
     LOGFONTA description{};
     const bool known =
         font && GetObjectA(font, sizeof description, &description) == int(sizeof description);
-    TextFrame frame;
+    RunStyle style;
+    style.cells = !ink.transparent;
     if (known && description.lfEscapement % 3600 != 0) {
         const double radians = std::fmod(double(description.lfEscapement), 3600.0) * M_PI / 1800;
-        frame = TextFrame{std::cos(radians), std::sin(radians), false};
+        style.frame = TextFrame{std::cos(radians), std::sin(radians)};
     }
     // The decorations' bands, from the font's outline metrics.
-    double underlineTop = 0, underlineSize = 0, strikeTop = 0, strikeSize = 0;
     if (known && (description.lfUnderline || description.lfStrikeOut)) {
         std::vector<uint8_t> record(GetOutlineTextMetricsA(context.Dc(), 0, nullptr));
         if (record.size() >= sizeof(OUTLINETEXTMETRICA) &&
@@ -153,42 +268,20 @@ int32_t DrawTextOn(HostImage& image, const char* text, int32_t length, ImageRect
                                    reinterpret_cast<OUTLINETEXTMETRICA*>(record.data()))) {
             OUTLINETEXTMETRICA otm;
             memcpy(&otm, record.data(), sizeof otm);
-            underlineSize = description.lfUnderline ? otm.otmsUnderscoreSize : 0;
-            underlineTop = metrics.ascent - otm.otmsUnderscorePosition - underlineSize / 2;
-            strikeSize = description.lfStrikeOut ? otm.otmsStrikeoutSize : 0;
-            strikeTop = metrics.ascent - otm.otmsStrikeoutPosition - std::floor(strikeSize / 2);
+            style.underlineSize = description.lfUnderline ? otm.otmsUnderscoreSize : 0;
+            style.underlineTop =
+                metrics.ascent - otm.otmsUnderscorePosition - std::floor(style.underlineSize / 2);
+            style.strikeSize = description.lfStrikeOut ? otm.otmsStrikeoutSize : 0;
+            style.strikeTop =
+                metrics.ascent - otm.otmsStrikeoutPosition - std::floor(style.strikeSize / 2);
         }
     }
 
-    CoveragePainter painter(state, ink.colour);
-    CoveragePainter background(state, state.TransparentColour());
     GlyphSet glyphs(context.Dc(), ink.antiAliasing);
-    for (const TextRun& run : layout.runs) {
-        int64_t advance = 0;
-        for (unsigned char c : run.text) advance += metrics.advance[c];
-        if (!ink.transparent)
-            FillBox(frame, run.x, run.y, 0, double(advance), 0, metrics.height, clip, background);
-        int64_t pen = 0;
-        for (unsigned char c : run.text) {
-            if (const GlyphMask* mask = glyphs.Get(c)) {
-                const int64_t x = frame.X(run.x, double(pen), metrics.ascent);
-                const int64_t y = frame.Y(run.y, double(pen), metrics.ascent);
-                CoverGlyph(*mask, x + mask->left, y + mask->top, clip, painter);
-            }
-            pen += metrics.advance[c];
-        }
-        FillBox(frame, run.x, run.y, 0, double(advance), underlineTop, underlineTop + underlineSize,
-                clip, painter);
-        FillBox(frame, run.x, run.y, 0, double(advance), strikeTop, strikeTop + strikeSize, clip,
-                painter);
-    }
-    // The underscores of prefixed characters, drawn as GDI's pen draws a
-    // line: from the first column up to, not including, the last.
-    for (const PrefixUnderscore& u : layout.underscores) {
-        if (u.y < clip.top || u.y >= clip.bottom) continue;
-        const int32_t x0 = std::max(u.x1, clip.left), x1 = std::min(u.x2, clip.right);
-        if (x0 < x1) painter.Solid(u.y, x0, x1);
-    }
+    const Drawing drawing = Place(layout, metrics, style, clip, glyphs);
+    blit::WithInk(blit::InkOfMode(ink.mode), ink.modeParam, [&](auto inkFn) {
+        Render(state, drawing, clip, style.cells, ink.colour, inkFn);
+    });
     return layout.height;
 }
 
