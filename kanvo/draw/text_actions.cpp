@@ -68,7 +68,8 @@ KANVO_ACTION(ActDrawText) {
 
 KANVO_ACTION(ActSetTextHorizontalAlign) {
     (void)param2;
-    rd->drawTextFlags = (rd->drawTextFlags & ~(kDrawTextCenter | kDrawTextRight)) | uint32_t(param1);
+    rd->drawTextFlags =
+        (rd->drawTextFlags & ~(kDrawTextCenter | kDrawTextRight)) | uint32_t(param1);
     return 0;
 }
 

@@ -38,7 +38,7 @@ TEST_F(DrawText, FlagActionsStoreWithoutMasking) {
         {act::kSetTextVerticalAlign, 1, 0x120, 0x124},
         {act::kSetTextVerticalAlign, 2, 0x124, 0x128},
         {act::kSetTextVerticalAlign, 0, 0x12C, 0x120},
-        {act::kSetTextVerticalAlign, 5, 0x0, 0x14},  // 5 x 4: the word-break bit too
+        {act::kSetTextVerticalAlign, 5, 0x0, 0x14},          // 5 x 4: the word-break bit too
         {act::kSetTextVerticalAlign, 0x40000000, 0x1, 0x1},  // times 4 wraps to 0
         {act::kSetTextMultiLine, 1, 0x120, 0x100},
         {act::kSetTextMultiLine, 0, 0x100, 0x120},
@@ -247,7 +247,8 @@ TEST_F(DrawText, AFontThatCannotBeMadeLeavesTheOldOne) {
 }
 
 TEST_F(DrawText, BadTextAndRectanglesDrawNothingOutsideTheImage) {
-    const int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    const int32_t lo = std::numeric_limits<int32_t>::min(),
+                  hi = std::numeric_limits<int32_t>::max();
     std::string big(1 << 20, '\n');
     std::string high;
     for (int c = 0x80; c <= 0xFF; ++c) high += char(c);

@@ -325,6 +325,34 @@ TEST(Command, RendersTheDemo) {
     EXPECT_EQ(frame.GetPixel(302, 18), 0x3C1410u);             // the badge's corner, keyed out
     EXPECT_EQ(frame.GetPixel(342, 204), 0x28C8FAu);            // the ball at its hot spot
     EXPECT_NE(frame.GetPixel(342 - 16, 204 - 16), 0xFF00FFu);  // its magenta corner keyed out
+    int32_t caption = 0;  // the caption's pale pixels over the dark hills
+    for (int32_t y = 268; y < 292; ++y)
+        for (int32_t x = 14; x < 150; ++x) caption += (frame.GetPixel(x, y) & 0xFF) > 120;
+    EXPECT_GT(caption, 100);
+    fs::remove(png);
+}
+
+TEST(Command, RendersTheTextExample) {
+    const fs::path script = fs::path(KANVO_EXAMPLES_DIR) / "text.kvs";
+    const fs::path png =
+        fs::temp_directory_path() / ("kvs_text_" + std::to_string(getpid()) + ".png");
+    Result result = RunCommand(script, "--out '" + png.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    HostImage frame;
+    ASSERT_TRUE(host::ReadPng(png.string(), frame));
+    // Ink where each piece of text stands, paper around it.
+    auto inked = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        int32_t count = 0;
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) count += (frame.GetPixel(x, y) & 0xFF) < 128;
+        return count;
+    };
+    EXPECT_GT(inked(16, 12, 220, 40), 200);        // the title
+    EXPECT_GT(inked(60, 70, 180, 95), 100);        // centred in its box
+    EXPECT_EQ(inked(17, 57, 50, 70), 0);           // and not at the box's corner
+    EXPECT_GT(inked(247, 57, 465, 155), 500);      // the broken lines, inside their box
+    EXPECT_EQ(inked(247, 157, 465, 175), 0);       // nothing below it: clipped
+    EXPECT_EQ(frame.GetPixel(5, 300), 0xF0F8FAu);  // the paper, RGB(250, 248, 240)
     fs::remove(png);
 }
 
