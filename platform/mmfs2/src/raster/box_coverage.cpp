@@ -197,6 +197,15 @@ private:
     mutable bool started_ = false, nextRow_ = false;
 };
 
+// A box that covers no pixel of the clip, told in 32 bits before any set-up:
+// what a shape off the image costs.
+bool OutOfClip(const BoxShape& shape, const ClipBox& clip) {
+    const int32_t left = std::min(shape.x1, shape.x2), right = std::max(shape.x1, shape.x2);
+    const int32_t top = std::min(shape.y1, shape.y2), bottom = std::max(shape.y1, shape.y2);
+    return right <= clip.left || left >= clip.right || bottom <= clip.top || top >= clip.bottom ||
+           left == right || top == bottom;
+}
+
 // Rows of the box that lie inside the clip.
 bool VisibleRows(const Box64& box, const ClipBox& clip, int32_t& first, int32_t& end) {
     const int64_t top = box.top > clip.top ? box.top : clip.top;
@@ -210,6 +219,7 @@ bool VisibleRows(const Box64& box, const ClipBox& clip, int32_t& first, int32_t&
 }  // namespace
 
 void RectangleCoverage(const BoxShape& shape, const ClipBox& clip, SpanSink& sink) {
+    if (OutOfClip(shape, clip)) return;
     const Box64 box = SortedBox(shape);
     int32_t first = 0, end = 0;
     if (box.Empty() || clip.Empty() || !VisibleRows(box, clip, first, end)) return;
@@ -224,6 +234,7 @@ void RectangleCoverage(const BoxShape& shape, const ClipBox& clip, SpanSink& sin
 }
 
 void EllipseCoverage(const BoxShape& shape, const ClipBox& clip, SpanSink& sink) {
+    if (OutOfClip(shape, clip)) return;
     const Box64 box = SortedBox(shape);
     int32_t first = 0, end = 0;
     if (box.Empty() || clip.Empty() || !VisibleRows(box, clip, first, end)) return;

@@ -43,6 +43,16 @@ void ThinLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const ClipBox& cli
         if (n1 >= minorLo && n1 <= minorHi) Emit(sink, y1, x1, x1 + 1);
         return;
     }
+    if (dn == 0) {
+        // Level or upright: one span, or one pixel a row, with no stepping.
+        if (n1 < minorLo || n1 > minorHi) return;
+        if (xMajor) {
+            Emit(sink, n1, first, last + 1);
+        } else {
+            for (int64_t y = first; y <= last; ++y) Emit(sink, y, n1, n1 + 1);
+        }
+        return;
+    }
     // n(m) = n1 + floor(((m - m1) 2dn + dm) / 2dm), from m = first on.
     const Int128 a = Add(MulAdd(first - m1, 2 * dn, Wide(dm)), Mul(n1, 2 * dm));
     RowLine minor(a, 2 * dn, 2 * dm, minorLo, minorHi);
@@ -51,13 +61,38 @@ void ThinLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const ClipBox& cli
     const int64_t end = minor.EndInside() < count ? minor.EndInside() : count;
     if (j >= end) return;
     minor.AdvanceTo(j);
+    // Inside the clip the minor coordinate stays inside its window: the steps
+    // go in 32 bits when the numbers fit (NarrowRows counts from the
+    // current step), else in 64.
+    RowLine::Narrow narrow{};
+    const bool narrowSteps = minor.NarrowRows(narrow) >= end - j && end - first < INT32_MAX;
     if (!xMajor) {
+        if (narrowSteps) {
+            for (int32_t y = int32_t(first + j); y < first + end; ++y, narrow.Advance()) {
+                sink.Add(y, narrow.value, narrow.value + 1, Ink::Outline);
+            }
+            return;
+        }
         for (; j < end; ++j, minor.Advance()) {
             Emit(sink, first + j, minor.Value(), minor.Value() + 1);
         }
         return;
     }
     // x-major: runs of equal y become one span.
+    if (narrowSteps) {
+        int32_t runStart = int32_t(first + j), runY = narrow.value;
+        const int32_t stop = int32_t(first + end);
+        narrow.Advance();
+        for (int32_t x = runStart + 1; x < stop; ++x, narrow.Advance()) {
+            if (narrow.value != runY) {
+                sink.Add(runY, runStart, x, Ink::Outline);
+                runStart = x;
+                runY = narrow.value;
+            }
+        }
+        sink.Add(runY, runStart, stop, Ink::Outline);
+        return;
+    }
     int64_t runStart = first + j, runY = minor.Value();
     for (++j, minor.Advance(); j < end; ++j, minor.Advance()) {
         if (minor.Value() != runY) {

@@ -475,13 +475,14 @@ void PolygonCoverage(const int32_t* points, int32_t count, int32_t thickness, bo
     const bool outline = thickness > 0;
     if (!outline && !fill) return;
 
-    int64_t minX = points[0], maxX = points[0], minY = points[1], maxY = points[1];
+    int32_t left = points[0], right = points[0], top = points[1], bottom = points[1];
     for (int32_t i = 1; i < count; ++i) {
-        minX = std::min<int64_t>(minX, points[2 * i]);
-        maxX = std::max<int64_t>(maxX, points[2 * i]);
-        minY = std::min<int64_t>(minY, points[2 * i + 1]);
-        maxY = std::max<int64_t>(maxY, points[2 * i + 1]);
+        left = std::min(left, points[2 * i]);
+        right = std::max(right, points[2 * i]);
+        top = std::min(top, points[2 * i + 1]);
+        bottom = std::max(bottom, points[2 * i + 1]);
     }
+    const int64_t minX = left, maxX = right, minY = top, maxY = bottom;
     // Covered pixels lie in columns [minX, maxX) and rows [minY, maxY).
     const int32_t firstRow = int32_t(std::max<int64_t>(minY, clip.top));
     const int32_t endRow = int32_t(std::min<int64_t>(maxY, clip.bottom));
