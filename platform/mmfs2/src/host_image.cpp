@@ -13,6 +13,7 @@
 #include "image_state.h"
 #include "mmfs2/mmfs2.h"
 #include "storage.h"
+#include "storage_cache.h"
 
 using namespace mmfs2;
 
@@ -24,11 +25,42 @@ struct Prototypes {
     HostImage depth8;
 };
 
+size_t PixelBytes(const PixelStorage& s) {
+    return ImageBytes(RowBytes(s.width, s.depth), s.height);
+}
+size_t AlphaBytes(const PixelStorage& s) {
+    return ImageBytes(AlphaRowBytes(s.width), s.height);
+}
+
+// A block of `bytes` for new storage: a kept one of that size (its contents
+// whatever they were) or a fresh one; zeroed when `zero`.
+uint8_t* NewBlock(size_t bytes, bool zero) {
+    if (uint8_t* kept = StorageCache::Take(bytes)) {
+        if (zero) memset(kept, 0, bytes);
+        return kept;
+    }
+    return static_cast<uint8_t*>(zero ? calloc(bytes, 1) : malloc(bytes));
+}
+
+// Gives back what a PixelStorage owns: to the cache, for the next image.
+void Release(PixelStorage& s) {
+    if (s.ownsPixels && s.pixels) StorageCache::Give(s.pixels, PixelBytes(s));
+    if (s.ownsAlpha && s.alpha) StorageCache::Give(s.alpha, AlphaBytes(s));
+}
+
 // Frees what a PixelStorage that was never taken over owns.
 void Discard(PixelStorage& built) {
-    free(built.pixels);
-    free(built.alpha);
+    Release(built);
     built = PixelStorage{};
+}
+
+// Sets the padding bytes at the end of each row to 0: storage filled row by
+// row, not zeroed first, keeps them as a new buffer has them.
+void ClearPadding(const PixelStorage& s) {
+    const size_t used = size_t(s.width) * size_t(s.depth / 8);
+    const size_t rowBytes = size_t(RowBytes(s.width, s.depth));
+    if (used == rowBytes) return;
+    for (int32_t y = 0; y < s.height; ++y) memset(s.RowUnchecked(y) + used, 0, rowBytes - used);
 }
 
 }  // namespace
@@ -42,11 +74,12 @@ ImageState::~ImageState() {
     delete alphaView_;
 }
 
-bool ImageState::Build(PixelStorage& built, int32_t width, int32_t height, int32_t depth) {
+bool ImageState::Build(PixelStorage& built, int32_t width, int32_t height, int32_t depth,
+                       bool zero) {
     const int32_t rowBytes = RowBytes(width, depth);
     const size_t bytes = ImageBytes(rowBytes, height);
     if (bytes == 0) return false;
-    auto pixels = static_cast<uint8_t*>(calloc(bytes, 1));
+    uint8_t* pixels = NewBlock(bytes, zero);
     if (!pixels) return false;
     const RowLayout layout = LayoutRows(rowBytes, height, depth);
     built.pixels = pixels;
@@ -68,8 +101,7 @@ void ImageState::TakeStorage(PixelStorage& built) {
 void ImageState::ReleaseStorage() {
     TellWatches();
     if (alphaView_) Of(*alphaView_).ReleaseStorage();  // the lent plane goes with ours
-    if (storage_.ownsPixels) free(storage_.pixels);
-    if (storage_.ownsAlpha) free(storage_.alpha);
+    Release(storage_);
     const int32_t depth = storage_.depth;
     storage_ = PixelStorage{};
     storage_.depth = depth;
@@ -128,8 +160,7 @@ void ImageState::TellWatches() {
 
 bool ImageState::AddAlpha() {
     if (storage_.alpha) return true;
-    const size_t bytes = ImageBytes(AlphaRowBytes(storage_.width), storage_.height);
-    auto plane = static_cast<uint8_t*>(calloc(bytes, 1));
+    uint8_t* plane = NewBlock(ImageBytes(AlphaRowBytes(storage_.width), storage_.height), true);
     if (!plane) return false;
     storage_.alpha = plane;
     storage_.ownsAlpha = true;
@@ -140,7 +171,8 @@ bool ImageState::AddAlpha() {
 void ImageState::RemoveAlpha() {
     TellWatches();
     if (alphaView_) Of(*alphaView_).ReleaseStorage();
-    if (storage_.ownsAlpha) free(storage_.alpha);
+    if (storage_.ownsAlpha && storage_.alpha)
+        StorageCache::Give(storage_.alpha, AlphaBytes(storage_));
     storage_.alpha = nullptr;
     storage_.ownsAlpha = true;
     storage_.alphaPitchBytes = 0;
@@ -184,6 +216,31 @@ ImageRect ImageState::ClipRect() const {
     return r;
 }
 
+bool ImageState::OwnsStorageOf(int32_t width, int32_t height, int32_t depth) const {
+    return storage_.pixels && storage_.ownsPixels && storage_.width == width &&
+           storage_.height == height && storage_.depth == depth &&
+           (!storage_.alpha || storage_.ownsAlpha);
+}
+
+bool ImageState::SharesStorageWith(const ImageState& other) const {
+    const uint8_t* mine[2] = {storage_.pixels, storage_.alpha};
+    const uint8_t* theirs[2] = {other.storage_.pixels, other.storage_.alpha};
+    for (const uint8_t* a : mine) {
+        for (const uint8_t* b : theirs) {
+            if (a && a == b) return true;
+        }
+    }
+    return false;
+}
+
+void ImageState::ClearPixels() {
+    memset(storage_.pixels, 0, PixelBytes(storage_));
+}
+
+void ImageState::DropAlphaView() {
+    if (alphaView_) Of(*alphaView_).ReleaseStorage();
+}
+
 }  // namespace mmfs2
 
 // ---- Life -----------------------------------------------------------------------
@@ -211,6 +268,14 @@ bool HostImage::Create(int32_t width, int32_t height, const HostImage* prototype
     ImageState& state = *state_;
     if (state.IsAlphaView()) return false;  // the plane's size is its image's
     const int32_t depth = prototype ? ImageState::Of(*prototype).Depth() : 24;
+    if (state.OwnsStorageOf(width, height, depth)) {
+        // The same size again: the buffer it has, cleared.
+        state.RemoveAlpha();
+        state.ClearPixels();
+        state.SetTransparentColour(0);
+        state.ClearClip();
+        return true;
+    }
     PixelStorage built;
     if (!ImageState::Build(built, width, height, depth)) {
         state.ReleaseStorage();
@@ -239,26 +304,52 @@ bool HostImage::Clone(const HostImage& sourceImage, int32_t width, int32_t heigh
         width = source.Width();
         height = source.Height();
     }
+    // Into storage of the same size and depth that this image owns and the
+    // source does not read from, the copy goes in place: no new block, no
+    // page to fault in. Otherwise the new storage is built in full first.
+    const bool inPlace = &sourceImage != this &&
+                         state.OwnsStorageOf(width, height, source.Depth()) &&
+                         !source.SharesStorageWith(state);
     PixelStorage built;
-    bool ok = ImageState::Build(built, width, height, source.Depth());
-    if (ok && source.HasAlpha()) {
-        built.alpha = static_cast<uint8_t*>(malloc(ImageBytes(AlphaRowBytes(width), height)));
-        built.alphaPitchBytes = AlphaRowBytes(width);
-        ok = built.alpha != nullptr;
-    }
-    if (!ok) {
-        Discard(built);
+    PixelStorage* target = &built;
+    if (inPlace) {
+        state.DropAlphaView();
+        if (!source.HasAlpha()) state.RemoveAlpha();
+        target = &state.Storage();
+    } else if (!ImageState::Build(built, width, height, source.Depth(), false)) {
         state.ReleaseStorage();
         return false;
+    }
+    if (source.HasAlpha() && !target->alpha) {
+        target->alpha = NewBlock(ImageBytes(AlphaRowBytes(width), height), false);
+        target->alphaPitchBytes = AlphaRowBytes(width);
+        target->ownsAlpha = true;
+        if (!target->alpha) {
+            if (inPlace) {
+                state.ReleaseStorage();
+            } else {
+                Discard(built);
+                state.ReleaseStorage();
+            }
+            return false;
+        }
     }
     // Each destination pixel takes the source pixel it falls on: a resize
     // without resampling.
     const int32_t bytesPerPixel = source.BytesPerPixel();
     const bool sameWidth = width == source.Width();
-    for (int32_t y = 0; y < height; ++y) {
+    const bool sameSize = sameWidth && height == source.Height();
+    if (sameSize) {
+        // The buffers have the same layout, rows end to end: one block each
+        // (the padding is set again below).
+        const PixelStorage& from = source.Storage();
+        memcpy(target->pixels, from.pixels, PixelBytes(from));
+        if (source.HasAlpha()) memcpy(target->alpha, from.alpha, AlphaBytes(from));
+    }
+    for (int32_t y = 0; y < (sameSize ? 0 : height); ++y) {
         const int32_t sy = int32_t(int64_t(y) * source.Height() / height);
         const uint8_t* from = source.RowUnchecked(sy);
-        uint8_t* to = built.RowUnchecked(y);
+        uint8_t* to = target->RowUnchecked(y);
         if (sameWidth) {
             memcpy(to, from, size_t(width) * size_t(bytesPerPixel));
         } else {
@@ -267,9 +358,9 @@ bool HostImage::Clone(const HostImage& sourceImage, int32_t width, int32_t heigh
                 memcpy(to + x * bytesPerPixel, from + sx * bytesPerPixel, size_t(bytesPerPixel));
             }
         }
-        if (built.alpha) {
+        if (source.HasAlpha()) {
             const uint8_t* fromAlpha = source.AlphaRowUnchecked(sy);
-            uint8_t* toAlpha = built.AlphaRowUnchecked(y);
+            uint8_t* toAlpha = target->AlphaRowUnchecked(y);
             if (sameWidth) {
                 memcpy(toAlpha, fromAlpha, size_t(width));
             } else {
@@ -280,7 +371,8 @@ bool HostImage::Clone(const HostImage& sourceImage, int32_t width, int32_t heigh
         }
     }
     const uint32_t transparent = source.TransparentColour();
-    state.TakeStorage(built);
+    ClearPadding(*target);
+    if (!inPlace) state.TakeStorage(built);
     state.SetTransparentColour(transparent);
     state.ClearClip();
     return true;

@@ -102,7 +102,10 @@ public:
     // New storage is built in full into `built`, then taken over; the old
     // buffer is released last, so a source sharing it stays readable. False,
     // `built` untouched, when the size can't be had.
-    static bool Build(PixelStorage& built, int32_t width, int32_t height, int32_t depth);
+    // With `zero` false the pixels are left as they come (storage the
+    // caller fills in full, padding included).
+    static bool Build(PixelStorage& built, int32_t width, int32_t height, int32_t depth,
+                      bool zero = true);
     void TakeStorage(PixelStorage& built);
     // Releases the pixels and the plane (those owned) and empties the lent
     // plane's image; the depth stays.
@@ -111,6 +114,19 @@ public:
     // alpha plane as 8-bit pixels with its clipping rectangle.
     void ShareStorageOf(const ImageState& owner);
     void ShareAlphaPlaneOf(const ImageState& owner);
+    // This image owns its buffer (and its plane, if any), of that size and
+    // depth: storage a new image of that size may be written into in place.
+    bool OwnsStorageOf(int32_t width, int32_t height, int32_t depth) const;
+    // Either buffer of this image is one of `other`'s.
+    bool SharesStorageWith(const ImageState& other) const;
+    // Every byte of the pixel buffer, padding included, to 0.
+    void ClearPixels();
+    // Ends the loan of the alpha plane, if it is lent: its image is left
+    // without pixels, as when this image gets new storage.
+    void DropAlphaView();
+    // The storage itself, for the copies that write into it in place.
+    PixelStorage& Storage() { return storage_; }
+    const PixelStorage& Storage() const { return storage_; }
     // Adds an alpha plane of 0 unless there is one; false without memory.
     bool AddAlpha();
     void RemoveAlpha();

@@ -1,0 +1,42 @@
+// Freed image storage kept for the next image of the same size.
+//
+// A 1920 x 1080 image holds 6.2 MB. Allocated fresh, such a block comes from
+// the system as untouched pages, and each of its 1,519 pages faults in on
+// first use; freed, it goes back to the system (about 0.5 ms to unmap). A
+// game that deletes and adds images of one size every frame pays both every
+// time. The cache keeps a few freed blocks instead, and a new buffer or alpha
+// plane of exactly the same byte size takes one back.
+//
+// Bounds: at most kEntries blocks and kLimitBytes bytes; a block that does
+// not fit pushes out the oldest, and a block no image took back within
+// kIdleSeconds is given back to the system at the next use of the cache.
+// Every call takes the cache's mutex: images are made and released on the
+// host's thread and on a file worker's.
+//
+// A block enters only from the image that owned it, as that image lets go
+// of it (never a shared or lent buffer), and leaves to exactly one new image:
+// no block is ever held by two.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mmfs2 {
+
+class StorageCache {
+public:
+    static constexpr size_t kEntries = 8;
+    static constexpr size_t kLimitBytes = size_t(64) << 20;
+    static constexpr double kIdleSeconds = 2.0;
+
+    // A kept block of exactly `bytes` bytes, contents as they were, or null.
+    static uint8_t* Take(size_t bytes);
+    // Keeps `block` (of `bytes` bytes, from malloc) or frees it. Null is
+    // ignored.
+    static void Give(uint8_t* block, size_t bytes);
+    // What the cache holds now, and giving all of it back (for the tests).
+    static size_t HeldBytes();
+    static void Clear();
+};
+
+}  // namespace mmfs2
