@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
+#include "paint/replace_row.h"
 #include "shape_test_support.h"
 
 namespace {
@@ -52,6 +54,39 @@ TEST(ReplaceColor, SeededRandomImagesMatchThePixelLoop) {
             }
         }
         ASSERT_EQ(mmfs2_test::BufferBytes(*fast), mmfs2_test::BufferBytes(*slow)) << round;
+    }
+}
+
+// The SSE2 row loops against the plain ones: rows of every length and start
+// made of two or three colours, so that blocks match wholly, partly (also
+// by a byte or two of a pixel only) or not at all.
+TEST(ReplaceColor, RowLoopsMatchThePlainLoopsByteForByte) {
+    std::mt19937 random(52);
+    for (int round = 0; round < 3000; ++round) {
+        const size_t count = random() % 80, offset = random() % 16;
+        const uint32_t old = random() & 0xFFFFFF;
+        // A colour that shares one or two bytes with the old one.
+        const uint32_t near = (old ^ (0xFFu << (8 * (random() % 3)))) & 0xFFFFFF;
+        const uint32_t colours[3] = {old, near, random() & 0xFFFFFF};
+        const uint32_t kinds = 1 + random() % 3;
+        std::vector<uint8_t> fast(offset + 3 * count + 8), slow;
+        for (size_t i = 0; i < fast.size(); ++i) fast[i] = uint8_t(random());
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t c = colours[random() % kinds];
+            uint8_t* p = fast.data() + offset + 3 * i;
+            p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c);
+        }
+        slow = fast;
+        const uint32_t colour = random() | (random() << 24);
+        mmfs2::ReplaceRow24(fast.data() + offset, count, old | (random() << 24), colour);
+        mmfs2::ReplaceRow24Reference(slow.data() + offset, count, old, colour);
+        ASSERT_EQ(fast, slow) << round;
+        for (size_t i = offset; i < offset + count; ++i) {
+            fast[i] = slow[i] = uint8_t(random() % kinds ? old : random());
+        }
+        mmfs2::ReplaceRow8(fast.data() + offset, count, uint8_t(old), uint8_t(colour));
+        mmfs2::ReplaceRow8Reference(slow.data() + offset, count, uint8_t(old), uint8_t(colour));
+        ASSERT_EQ(fast, slow) << round;
     }
 }
 
