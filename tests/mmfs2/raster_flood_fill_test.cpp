@@ -256,6 +256,49 @@ TEST(FloodFill, MazesAndWideRegionsMatchTheBreadthFirstFill) {
     }
 }
 
+// Plain backgrounds with a few pixels of another colour anywhere (the last
+// row and column included), or none: a fill whose region may be the whole
+// clip checks that it is before painting it whole; a fill with the colour
+// already there paints nothing and still reports the region.
+TEST(FloodFill, PlainBackgroundsAndTheColourAlreadyThereMatchTheBreadthFirstFill) {
+    std::mt19937 random(44);
+    for (int round = 0; round < 300; ++round) {
+        const int32_t w = 1 + int32_t(random() % 60), h = 1 + int32_t(random() % 40);
+        const uint32_t background = (random() % 3) * 0x404040u;
+        auto fast = Paper(w, h), slow = Paper(w, h);
+        fast->Fill(background);
+        slow->Fill(background);
+        const int32_t others = int32_t(random() % 4);
+        for (int32_t i = 0; i < others; ++i) {
+            const int32_t x = random() % 2 ? w - 1 : int32_t(random() % uint32_t(w));
+            const int32_t y = random() % 2 ? h - 1 : int32_t(random() % uint32_t(h));
+            const uint32_t c = background + 0x000010u * (1 + random() % 3);
+            fast->SetPixel(x, y, c);
+            slow->SetPixel(x, y, c);
+        }
+        if (random() % 3 == 0) {
+            const int32_t c[4] = {int32_t(random() % 10) - 2, int32_t(random() % 10) - 2,
+                                  w - int32_t(random() % 10), h - int32_t(random() % 10)};
+            fast->SetClipRect(c[0], c[1], c[2], c[3]);
+            slow->SetClipRect(c[0], c[1], c[2], c[3]);
+        }
+        const int32_t x = int32_t(random() % uint32_t(w)), y = int32_t(random() % uint32_t(h));
+        const int32_t tolerance = int32_t(random() % 3) * 0x10 - 1;
+        const bool antiAliasing = random() % 3 == 0;
+        const uint32_t colour = random() % 3 == 0 ? fast->GetPixel(x, y) : 0x336699;
+        Touched touched;
+        int32_t expected[4] = {-99, -99, -99, -99};
+        const bool expectedResult =
+            reference::FloodFill(*slow, x, y, expected, colour, antiAliasing, tolerance);
+        ASSERT_EQ(Fill(*fast, x, y, colour, tolerance, touched, antiAliasing), expectedResult);
+        ASSERT_EQ(mmfs2_test::BufferBytes(*fast), mmfs2_test::BufferBytes(*slow)) << round;
+        EXPECT_EQ(touched.x1, expectedResult ? expected[0] : -99) << round;
+        EXPECT_EQ(touched.y1, expectedResult ? expected[1] : -99) << round;
+        EXPECT_EQ(touched.x2, expectedResult ? expected[2] : -99) << round;
+        EXPECT_EQ(touched.y2, expectedResult ? expected[3] : -99) << round;
+    }
+}
+
 // The working memory stays for the next fill, but only up to its bound: a
 // fill of a huge image gives it back.
 TEST(FloodFill, KeepsItsWorkingMemoryWithinABound) {

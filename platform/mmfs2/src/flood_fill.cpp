@@ -25,6 +25,13 @@ struct PaintRuns24 {
     }
 };
 
+// Filling with the colour the region already has, exactly (no tolerance, no
+// anti-aliasing), changes no pixel: the region is still found, for the
+// rectangle, but nothing is written.
+struct PaintNothing {
+    void operator()(int32_t, int32_t, int32_t) {}
+};
+
 struct PaintRuns8 {
     const ImageState& image;
     const uint8_t value;
@@ -44,7 +51,11 @@ bool HostImage::FloodFill(int32_t x, int32_t y, int32_t* x1, int32_t* y1, int32_
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return false;
     raster::FloodRegion region(image, clip, tolerance);
     bool complete = false;
-    if (image.Depth() == 8) {
+    const uint32_t written = image.Depth() == 8 ? colour & 0xFF : colour & 0xFFFFFF;
+    if (tolerance <= 0 && !antiAliasing && image.ValueAt(x, y) == written) {
+        PaintNothing paint;
+        complete = region.Find(x, y, paint, false);
+    } else if (image.Depth() == 8) {
         PaintRuns8 paint{image, uint8_t(colour)};
         complete = region.Find(x, y, paint, antiAliasing);
     } else {

@@ -79,6 +79,7 @@ private:
         return states;
     }
     void MatchRow(int32_t row, uint8_t* states);
+    bool WholeClipMatches() const;
     bool GrowPending();
     bool GrowFound();
 
@@ -191,6 +192,17 @@ bool FloodRegion::Find(int32_t seedX, int32_t seedY, Paint& paint, bool keepRuns
     int32_t left = seedColumn, right = seedColumn;
     while (states[left - 1] == kMatch) --left;
     while (states[right + 1] == kMatch) ++right;
+    // A seed whose run is the clip's whole row may have the whole clip for
+    // its region (a plain background): then it is painted row by row, as
+    // Fill would, without a state or a run.
+    if (left == 1 && right == width_ && WholeClipMatches()) {
+        for (int32_t row = 1; row <= height_; ++row) paint(clip_.top + row - 1, clip_.left, width_);
+        minColumn_ = 1;
+        maxColumn_ = width_;
+        minRow_ = 1;
+        maxRow_ = height_;
+        return true;
+    }
     // The seed's run has no parent: both rows beside it are scanned whole.
     if (!Take(Run{seedRow, left, right, 0, 0, -1}, states, paint)) return false;
     while (pendingCount_ > 0) {

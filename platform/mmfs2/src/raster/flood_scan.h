@@ -23,6 +23,11 @@ void MatchRow24Reference(const uint8_t* pixels, size_t count, const SeedMatch& s
 void MatchRow8Reference(const uint8_t* values, size_t count, const SeedMatch& seed,
                         uint8_t* states);
 
+// Whether every pixel of the row matches: the loops above without the
+// states, stopping at the first miss.
+bool RowMatches24(const uint8_t* pixels, size_t count, const SeedMatch& seed);
+bool RowMatches8(const uint8_t* values, size_t count, const SeedMatch& seed);
+
 // State rows are allocated this many bytes longer than the row, so that the
 // scans below may read whole 16-byte blocks past a row's end.
 constexpr size_t kStateRowPadding = 16;

@@ -85,4 +85,73 @@ void MatchRow8(const uint8_t* values, size_t count, const SeedMatch& seed, uint8
     MatchRow8Reference(values + i, count - i, seed, states + i);
 }
 
+bool RowMatches24(const uint8_t* pixels, size_t count, const SeedMatch& seed) {
+    // A byte is near when clamping it to [seed - tolerance, seed + tolerance]
+    // (saturated) leaves it as it is: three operations a vector.
+    alignas(16) uint8_t low[48], high[48];
+    const int32_t t = seed.tolerance;
+    auto down = [t](int32_t c) { return uint8_t(c > t ? c - t : 0); };
+    auto up = [t](int32_t c) { return uint8_t(c + t < 255 ? c + t : 255); };
+    const uint8_t lowPixel[3] = {down(seed.blue), down(seed.green), down(seed.red)};
+    const uint8_t highPixel[3] = {up(seed.blue), up(seed.green), up(seed.red)};
+    for (size_t i = 0; i < 48; i += 3) {
+        memcpy(low + i, lowPixel, 3);
+        memcpy(high + i, highPixel, 3);
+    }
+    __m128i lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(low + 16 * k));
+        hi[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(high + 16 * k));
+    }
+    auto near = [&](const uint8_t* p, int k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(v, lo[k]), hi[k]), v);
+    };
+    size_t i = 0;
+    if (t == 0) {
+        // No tolerance: plain equality with the seed's bytes.
+        for (; i + 16 <= count; i += 16) {
+            const uint8_t* p = pixels + 3 * i;
+            const __m128i all = _mm_and_si128(
+                _mm_and_si128(
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lo[0]),
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)),
+                                   lo[1])),
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), lo[2]));
+            if (_mm_movemask_epi8(all) != 0xFFFF) return false;
+        }
+    }
+    for (; i + 16 <= count; i += 16) {
+        const uint8_t* p = pixels + 3 * i;
+        const __m128i all =
+            _mm_and_si128(_mm_and_si128(near(p, 0), near(p + 16, 1)), near(p + 32, 2));
+        if (_mm_movemask_epi8(all) != 0xFFFF) return false;
+    }
+    uint8_t states[16];
+    MatchRow24Reference(pixels + 3 * i, count - i, seed, states);
+    for (size_t k = 0; k < count - i; ++k) {
+        if (!states[k]) return false;
+    }
+    return true;
+}
+
+bool RowMatches8(const uint8_t* values, size_t count, const SeedMatch& seed) {
+    const __m128i s = _mm_set1_epi8(char(seed.red));
+    const __m128i tolerance = _mm_set1_epi8(char(seed.tolerance));
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+        const __m128i distance = _mm_or_si128(_mm_subs_epu8(v, s), _mm_subs_epu8(s, v));
+        const __m128i near =
+            _mm_cmpeq_epi8(_mm_subs_epu8(distance, tolerance), _mm_setzero_si128());
+        if (_mm_movemask_epi8(near) != 0xFFFF) return false;
+    }
+    uint8_t states[16];
+    MatchRow8Reference(values + i, count - i, seed, states);
+    for (size_t k = 0; k < count - i; ++k) {
+        if (!states[k]) return false;
+    }
+    return true;
+}
+
 }  // namespace mmfs2::raster
