@@ -11,11 +11,13 @@ per-round ratios (never a ratio of medians). After each run the pixels each
 side covered are compared (job_check.h): a pair whose results differ beyond
 the job's tolerance is reported as differing, without a ratio.
 
-    bench/ratios.py --kanvo BIN --blits BIN --opencv BIN --cairo BIN --pixman BIN
-                    [--rounds N] [--cpu C] [--jobs REGEX] [--docs FILE]
+    bench/ratios.py --kanvo BIN --blits BIN --images BIN --opencv BIN --cairo BIN
+                    --pixman BIN [--rounds N] [--cpu C] [--jobs REGEX] [--docs FILE]
 
 --kanvo is the shapes program, --blits the blits program (which also times
-memcpy); a job with side="blits" takes its Kanvo side from the latter.
+memcpy), --images the whole-image program (which also times memset and
+memcpy); a job with side="blits" or side="images" takes its Kanvo side from
+one of the latter.
 
 --docs rewrites the table between the markers of FILE (the speed section of
 docs/host-image-library.md).
@@ -30,7 +32,8 @@ import sys
 import tempfile
 
 # check: ("same",) identical pixels; ("near", f): at most a fraction f of the
-# larger count differs; ("empty",): nothing drawn (jobs without a peer).
+# larger count differs; ("empty",): nothing drawn (jobs without a peer);
+# ("self",): the job checks its own result and fails its run when wrong.
 # goal: ("ratio", r) Kanvo's time at most r times the peer's, ("ns", n) at
 # most n nanoseconds a call, None: none in numbers.
 JOBS = [
@@ -86,14 +89,38 @@ JOBS = [
     dict(job="Shrink16", side="blits", pairs=[("opencv", "Shrink16/OpenCV")],
          check=("near", 0.01), goal=("ratio", 1.0),
          about="resampled 16:1 shrink to 120 x 67, beside OpenCV resize INTER_AREA"),
+    # Whole-image operations (image_bench), each checking its own result.
+    dict(job="CopyImage", side="images", pairs=[("images", "Memcpy/Peer")],
+         check=("self",), goal=("ratio", 1.5), about="copy image into a slot of the same size"),
+    dict(job="AddImageWithColour", side="images", pairs=[("images", "Memset/Peer")],
+         check=("self",), goal=("ratio", 1.5), about="add image of 1920 x 1080 with a colour"),
+    dict(job="DeleteImage", side="images", pairs=[], check=("self",), goal=("ns", 20000),
+         about="delete a drawn image"),
+    dict(job="RemoveAlpha", side="images", pairs=[], check=("self",), goal=("ns", 20000),
+         about="remove the alpha plane of a drawn image"),
+    dict(job="ReplaceAll", side="images", pairs=[("images", "Memcpy/Peer")],
+         check=("self",), goal=("ratio", 1.5), about="replace colour, every pixel matching"),
+    dict(job="ReplaceNone", side="images", pairs=[("images", "Memcpy/Peer")],
+         check=("self",), goal=("ratio", 1.0), about="replace colour, no pixel matching"),
+    dict(job="FloodWhole", side="images", pairs=[("images", "Memset/Peer")],
+         check=("self",), goal=("ratio", 2.0), about="flood fill of a plain image"),
+    dict(job="FloodWholeSameColour", side="images", pairs=[("images", "Memset/Peer")],
+         check=("self",), goal=("ratio", 2.0),
+         about="flood fill of a plain image with its own colour"),
+    dict(job="Line1920", side="images", pairs=[("images", "MemsetRow/Peer")],
+         check=("self",), goal=("ratio", 3.0), about="1-pixel line across 1920 pixels"),
+    dict(job="OutlineEllipseWhole", side="images",
+         pairs=[("images", "FilledEllipseWhole/Kanvo")], check=("self",), goal=("ratio", 1.0),
+         about="outline-only ellipse (thickness 1) of the whole image, beside it filled"),
 ]
 
 PEER_NAMES = {"opencv": "OpenCV", "cairo": "Cairo", "kanvo": "Kanvo", "pixman": "pixman",
-              "memcpy": "memcpy"}
+              "memcpy": "memcpy", "images": "Kanvo"}
 
 
 def run(program, name, cpu, masks, warmup, min_time, repetitions):
-    """Median real time of benchmark `name` in ns, in a fresh process on `cpu`."""
+    """Median real time of benchmark `name` in ns, in a fresh process on `cpu`, and
+    the error of a run that failed (None otherwise)."""
     command = ["taskset", "-c", str(cpu), program, f"--benchmark_filter=^{re.escape(name)}$",
                f"--benchmark_min_warmup_time={warmup}", f"--benchmark_min_time={min_time}",
                f"--benchmark_repetitions={repetitions}",
@@ -102,8 +129,10 @@ def run(program, name, cpu, masks, warmup, min_time, repetitions):
     result = subprocess.run(command, capture_output=True, text=True, check=True)
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
     for b in json.loads(result.stdout)["benchmarks"]:
+        if b.get("error_occurred"):
+            return None, b.get("error_message", "failed")
         if b.get("aggregate_name") == "median":
-            return b["real_time"] * scale[b["time_unit"]]
+            return b["real_time"] * scale[b["time_unit"]], None
     raise RuntimeError(f"{name}: no median in the output of {program}")
 
 
@@ -117,6 +146,8 @@ def compare(masks, kanvo_name, peer_name, check):
     """None when the results agree, else what differs."""
     kanvo, kanvo_size = read_mask(masks, kanvo_name)
     kanvo_count = kanvo.bit_count()
+    if check[0] == "self":
+        return None
     if check[0] == "empty":
         return None if kanvo_count == 0 else f"{kanvo_count} pixels drawn"
     peer, peer_size = read_mask(masks, peer_name)
@@ -145,6 +176,7 @@ def main():
     parser.add_argument("--cairo", required=True)
     parser.add_argument("--blits", required=True)
     parser.add_argument("--pixman", required=True)
+    parser.add_argument("--images", required=True)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--cpu", type=int, default=os.cpu_count() - 1)
     parser.add_argument("--jobs", default=".")
@@ -154,7 +186,8 @@ def main():
     parser.add_argument("--docs")
     args = parser.parse_args()
     programs = {"kanvo": args.kanvo, "opencv": args.opencv, "cairo": args.cairo,
-                "blits": args.blits, "pixman": args.pixman, "memcpy": args.blits}
+                "blits": args.blits, "pixman": args.pixman, "memcpy": args.blits,
+                "images": args.images}
     jobs = [j for j in JOBS if re.search(args.jobs, j["job"])]
 
     # (job, peer) -> {"kanvo": [ns], "peer": [ns], "ratio": [..], "failed": str}
@@ -176,8 +209,12 @@ def main():
                         sides.reverse()
                     times = {}
                     for who, name in sides:
-                        times[name] = run(programs[who], name, args.cpu, masks, args.warmup,
-                                          args.min_time, args.repetitions)
+                        times[name], error = run(programs[who], name, args.cpu, masks,
+                                                 args.warmup, args.min_time, args.repetitions)
+                        if error:
+                            entry["failed"] = f"{name} failed: {error}"
+                    if entry["failed"]:
+                        continue
                     entry["failed"] = compare(masks, kanvo_name, peer_name, job["check"])
                     entry["kanvo"].append(times[kanvo_name])
                     if peer:
@@ -195,7 +232,9 @@ def main():
             goal_text = ("-" if not goal else f"<= {goal[1]}" if goal[0] == "ratio" else
                          f"<= {goal[1]} ns")
             against = "-" if not peer else (
-                "Kanvo " + peer_name.split("/")[0] if peer == "kanvo" else PEER_NAMES[peer])
+                peer_name.split("/")[0] if peer_name.endswith("/Peer") else
+                "Kanvo " + peer_name.split("/")[0] if PEER_NAMES[peer] == "Kanvo" else
+                PEER_NAMES[peer])
             kanvo_time = format_time(statistics.median(entry["kanvo"])) if entry["kanvo"] else "-"
             if entry["failed"]:
                 lines.append(f"| {job['job']} | {against} | {kanvo_time} | - | "
