@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "blit/ink.h"
@@ -14,6 +15,7 @@
 #include "image_state.h"
 #include "paint/solid_painter.h"  // ClipOf
 #include "raster/coverage.h"
+#include "raster/work_memory.h"
 #include "text/font_metrics.h"
 #include "text/glyph_coverage.h"
 
@@ -116,16 +118,44 @@ Drawing Place(const TextLayout& layout, const FontMetrics& metrics, const RunSty
 // (glyphs where they overlap take the larger coverage; bands, underscores
 // are whole), and the cells behind it. The drawing is one source, written
 // once: an XOR or a semi-transparent ink meets each pixel one time, as in a
-// blit of the text.
+// blit of the text. Each row keeps the reach of what lands on it: only that
+// is cleared, gathered and written.
 class BandMask final : public raster::SpanSink {
 public:
-    BandMask(const raster::ClipBox& box, bool cells)
+    // `ink` and `cells` (null: none) hold a byte for each pixel of `box`.
+    BandMask(const raster::ClipBox& box, uint8_t* ink, uint8_t* cells)
         : box_(box),
           width_(box.right - box.left),
-          ink_(size_t(width_) * size_t(box.bottom - box.top)),
-          cells_(cells ? ink_.size() : 0) {}
+          ink_(ink),
+          cells_(cells),
+          reachLeft_(size_t(box.bottom - box.top), box.right),
+          reachRight_(size_t(box.bottom - box.top), box.left) {}
 
-    const raster::ClipBox& Box() const { return box_; }
+    // Finds each row's reach from the drawing's pieces and clears it.
+    void Reach(const Drawing& drawing) {
+        for (const PlacedGlyph& g : drawing.glyphs)
+            Extend(g.left, g.top, g.left + g.mask->width, g.top + g.mask->height);
+        for (const PlacedQuad& q : drawing.quads) {
+            int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+            for (int i = 0; i < 4; ++i) {
+                x0 = std::min<int64_t>(x0, q.points[2 * i]);
+                x1 = std::max<int64_t>(x1, q.points[2 * i]);
+                y0 = std::min<int64_t>(y0, q.points[2 * i + 1]);
+                y1 = std::max<int64_t>(y1, q.points[2 * i + 1]);
+            }
+            Extend(x0, y0, x1, y1);
+        }
+        for (const PrefixUnderscore& u : drawing.underscores)
+            Extend(u.x1, u.y, u.x2, int64_t(u.y) + 1);
+        for (int32_t y = box_.top; y < box_.bottom; ++y) {
+            const size_t r = size_t(y - box_.top);
+            if (reachLeft_[r] >= reachRight_[r]) continue;
+            const size_t from = size_t(reachLeft_[r] - box_.left);
+            const size_t count = size_t(reachRight_[r] - reachLeft_[r]);
+            memset(Row(ink_, y) + from, 0, count);
+            if (cells_) memset(Row(cells_, y) + from, 0, count);
+        }
+    }
     void Glyph(const PlacedGlyph& g) {
         const int64_t x0 = std::max<int64_t>(g.left, box_.left);
         const int64_t x1 = std::min<int64_t>(g.left + g.mask->width, box_.right);
@@ -139,6 +169,7 @@ public:
         }
     }
     void Quad(const PlacedQuad& quad) {
+        if (quad.cell && !cells_) return;
         fillingCells_ = quad.cell;
         raster::PolygonCoverage(quad.points, 4, 0, true, box_, *this);
     }
@@ -148,31 +179,40 @@ public:
         if (x0 < x1) memset(Row(ink_, u.y) + (x0 - box_.left), kFullCoverage, size_t(x1 - x0));
     }
     void Spans(const raster::Span* spans, size_t count) override {
-        std::vector<uint8_t>& plane = fillingCells_ ? cells_ : ink_;
+        uint8_t* plane = fillingCells_ ? cells_ : ink_;
         for (size_t i = 0; i < count; ++i)
             memset(Row(plane, spans[i].y) + (spans[i].x0 - box_.left), kFullCoverage,
                    size_t(spans[i].x1 - spans[i].x0));
     }
 
-    // Where a pixel d is covered by c (0 to 64), the text colour s goes
-    // through the blit mode's ink, t = ink(s, d) (src/blit/ink.h), and each
-    // channel moves from d towards t by c / 64:
-    //   d' = (d × (64 − c) + t × c + 32) / 64
-    // Full coverage gives t itself, what a blit of that colour gives. A cell
-    // first takes ink(key, d), the transparent colour through the same ink.
-    // An 8-bit image's value reads as its grey and keeps the result's low
-    // byte.
     template <typename InkFn>
     void Composite(const ImageState& image, uint32_t colour, InkFn inkFn) const {
         const uint32_t s = colour & 0xFFFFFF, key = image.TransparentColour();
         const int32_t bytes = image.BytesPerPixel();
         for (int32_t y = box_.top; y < box_.bottom; ++y) {
+            const size_t r = size_t(y - box_.top);
+            const int32_t end = reachRight_[r] - box_.left;
             const uint8_t* ink = Row(ink_, y);
-            const uint8_t* cell = cells_.empty() ? nullptr : Row(cells_, y);
-            uint8_t* p = image.RowUnchecked(y) + ptrdiff_t(box_.left) * bytes;
-            for (int32_t i = 0; i < width_; ++i, p += bytes) {
+            const uint8_t* cell = cells_ ? Row(cells_, y) : nullptr;
+            uint8_t* row = image.RowUnchecked(y) + ptrdiff_t(box_.left) * bytes;
+            for (int32_t i = reachLeft_[r] - box_.left; i < end; ++i) {
+                if (!cell) {
+                    // Much of a row's reach is not inked: eight mask bytes at a time.
+                    while (i + 8 <= end && Zero8(ink + i)) i += 8;
+                    if (i >= end) break;
+                }
                 const uint32_t c = ink[i];
                 if (c == 0 && !(cell && cell[i])) continue;
+                uint8_t* p = row + ptrdiff_t(i) * bytes;
+                if constexpr (std::is_same_v<InkFn, blit::InkCopy>) {
+                    if (bytes == 3 && !cell) {
+                        // The plain colour onto 24 bits, the common case.
+                        p[0] = MixChannel(p[0], uint8_t(s >> 16), c);
+                        p[1] = MixChannel(p[1], uint8_t(s >> 8), c);
+                        p[2] = MixChannel(p[2], uint8_t(s), c);
+                        continue;
+                    }
+                }
                 uint32_t d = blit::LoadColour(p, bytes);
                 if (cell && cell[i]) d = inkFn(key, d);
                 if (c) d = c == kFullCoverage ? inkFn(s, d) : Mix(d, inkFn(s, d), c);
@@ -182,24 +222,46 @@ public:
     }
 
 private:
-    static uint32_t Mix(uint32_t d, uint32_t t, uint32_t c) {
-        return blit::PerChannel(t, d, [c](uint32_t to, uint32_t from) {
-            return (from * (kFullCoverage - c) + to * c + kFullCoverage / 2) / kFullCoverage;
-        });
+    static uint8_t MixChannel(uint32_t from, uint32_t to, uint32_t c) {
+        return uint8_t((from * (kFullCoverage - c) + to * c + kFullCoverage / 2) / kFullCoverage);
     }
-    uint8_t* Row(const std::vector<uint8_t>& plane, int32_t y) const {
-        return const_cast<uint8_t*>(plane.data()) + size_t(y - box_.top) * size_t(width_);
+    static uint32_t Mix(uint32_t d, uint32_t t, uint32_t c) {
+        return blit::PerChannel(
+            t, d, [c](uint32_t to, uint32_t from) { return uint32_t(MixChannel(from, to, c)); });
+    }
+    static bool Zero8(const uint8_t* p) {
+        uint64_t v;
+        memcpy(&v, p, sizeof v);
+        return v == 0;
+    }
+    uint8_t* Row(uint8_t* plane, int32_t y) const {
+        return plane + size_t(y - box_.top) * size_t(width_);
+    }
+    void Extend(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        const int32_t left = Pin(std::max<int64_t>(x0, box_.left));
+        const int32_t right = Pin(std::min<int64_t>(x1, box_.right));
+        if (left >= right) return;
+        const int64_t top = std::max<int64_t>(y0, box_.top),
+                      bottom = std::min<int64_t>(y1, box_.bottom);
+        for (int64_t y = top; y < bottom; ++y) {
+            const size_t r = size_t(y - box_.top);
+            reachLeft_[r] = std::min(reachLeft_[r], left);
+            reachRight_[r] = std::max(reachRight_[r], right);
+        }
     }
 
     const raster::ClipBox box_;
     const int32_t width_;
-    std::vector<uint8_t> ink_, cells_;
+    uint8_t* const ink_;
+    uint8_t* const cells_;
+    std::vector<int32_t> reachLeft_, reachRight_;
     bool fillingCells_ = false;
 };
 
 // At most this many mask bytes a band: a drawing across a huge image is
-// written band by band.
+// written band by band. The masks are kept from one drawing to the next.
 constexpr int64_t kBandBytes = int64_t(4) << 20;
+raster::WorkSlot maskSlot(size_t(2 * kBandBytes));
 
 template <typename InkFn>
 void Render(const ImageState& state, const Drawing& drawing, const raster::ClipBox& clip,
@@ -209,11 +271,16 @@ void Render(const ImageState& state, const Drawing& drawing, const raster::ClipB
                               Pin(std::min<int64_t>(drawing.right, clip.right)),
                               Pin(std::min<int64_t>(drawing.bottom, clip.bottom))};
     if (box.Empty()) return;
-    const int64_t bandRows = std::max<int64_t>(1, kBandBytes / (box.right - box.left));
+    const int64_t width = box.right - box.left;
+    const int64_t bandRows = std::clamp<int64_t>(kBandBytes / width, 1, box.bottom - box.top);
+    raster::WorkMemory memory(maskSlot);
+    uint8_t* planes = memory.Get(size_t(width * bandRows) * (cells ? 2 : 1));
+    if (!planes) return;
     for (int64_t top = box.top; top < box.bottom; top += bandRows) {
         BandMask band({box.left, int32_t(top), box.right,
                        int32_t(std::min<int64_t>(box.bottom, top + bandRows))},
-                      cells);
+                      planes, cells ? planes + size_t(width * bandRows) : nullptr);
+        band.Reach(drawing);
         for (const PlacedQuad& quad : drawing.quads)
             if (quad.cell) band.Quad(quad);
         for (const PlacedGlyph& glyph : drawing.glyphs) band.Glyph(glyph);
