@@ -86,6 +86,20 @@ struct Font {
     std::string file;  // the face's file, for the peers
 };
 
+// The same font file opened in FreeType for the peers.
+struct PeerFace {
+    explicit PeerFace(const std::string& file) {
+        if (FT_Init_FreeType(&library) != 0) library = nullptr;
+        if (library && FT_New_Face(library, file.c_str(), 0, &face) != 0) face = nullptr;
+    }
+    ~PeerFace() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+};
+
 void SetPerGlyph(benchmark::State& state, int64_t glyphs) {
     state.SetItemsProcessed(int64_t(state.iterations()) * glyphs);
     // Seconds a glyph, shown with its SI prefix (n: nanoseconds, u: microseconds).
@@ -120,10 +134,9 @@ void KanvoText(benchmark::State& state, bool paragraph, int32_t points) {
 void FreeTypeGlyphs(benchmark::State& state, bool paragraph, int32_t points) {
     const TextJob job = Job(paragraph, points);
     Font font(job.emPixels);
-    FT_Library library;
-    FT_Init_FreeType(&library);
-    FT_Face face;
-    if (FT_New_Face(library, font.file.c_str(), 0, &face) != 0) {
+    PeerFace peer(font.file);
+    FT_Face face = peer.face;
+    if (!face) {
         state.SkipWithError("no face");
         return;
     }
@@ -137,8 +150,6 @@ void FreeTypeGlyphs(benchmark::State& state, bool paragraph, int32_t points) {
         }
     }
     SetPerGlyph(state, GlyphsIn(job.text));
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 
 // The lines Kanvo's layout draws, and where: found by drawing each line's
@@ -187,10 +198,9 @@ std::vector<PlacedLine> LinesOf(const TextJob& job, HFONT font) {
 void CairoText(benchmark::State& state, bool paragraph, int32_t points) {
     const TextJob job = Job(paragraph, points);
     Font font(job.emPixels);
-    FT_Library library;
-    FT_Init_FreeType(&library);
-    FT_Face face;
-    if (FT_New_Face(library, font.file.c_str(), 0, &face) != 0) {
+    PeerFace peer(font.file);
+    FT_Face face = peer.face;
+    if (!face) {
         state.SkipWithError("no face");
         return;
     }
@@ -230,8 +240,6 @@ void CairoText(benchmark::State& state, bool paragraph, int32_t points) {
     cairo_destroy(cr);
     cairo_font_face_destroy(cairoFace);
     cairo_surface_destroy(surface);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 
 BENCHMARK_CAPTURE(KanvoText, Line12pt, false, 12);

@@ -32,10 +32,14 @@ HFONT MakeFont(const char* face, LONG height, LONG weight = 0, BYTE italic = 0, 
 }
 
 void Text(HostImage& image, const char* text, ImageRect rect, uint32_t flags, HFONT font,
-          bool antiAliasing = true, uint32_t colour = kInk) {
+          bool antiAliasing = true, uint32_t colour = kInk, int32_t mode = 0, int32_t modeParam = 0,
+          int32_t transparent = 1) {
     TextInk ink;
     ink.colour = colour;
     ink.antiAliasing = antiAliasing;
+    ink.mode = mode;
+    ink.modeParam = modeParam;
+    ink.transparent = transparent;
     DrawTextOn(image, text, -1, rect, flags, font, ink, {});
 }
 
@@ -139,11 +143,44 @@ void Fonts() {
     Save(*image, "text-fonts.png", marks);
 }
 
+// The same words in one colour through each blit mode over a ramp of
+// colours, and drawn opaquely (the cell in the image's transparent colour).
+void Inks() {
+    auto image = std::make_unique<HostImage>();
+    image->Create(520, 350, HostImage::GetPrototype(24));
+    for (int32_t y = 0; y < 350; ++y)
+        for (int32_t x = 0; x < 520; ++x) {
+            const uint32_t r = uint32_t(x * 255 / 519), g = uint32_t(y * 255 / 349);
+            image->SetPixel(x, y, r | (g << 8) | (uint32_t(160) << 16));
+        }
+    image->SetTransparentColor(0x00FFFF);
+    HFONT label = MakeFont("Arial", -13, 700);
+    HFONT big = MakeFont("Arial", -28, 700);
+    struct Row {
+        const char* name;
+        int32_t mode, param, transparent;
+    } rows[] = {{"0 none", 0, 0, 1},     {"1 semi 64", 1, 64, 1}, {"2 invert", 2, 0, 1},
+                {"3 XOR", 3, 0, 1},      {"4 AND", 4, 0, 1},      {"5 OR", 5, 0, 1},
+                {"9 add", 9, 0, 1},      {"10 mono", 10, 0, 1},   {"11 sub", 11, 0, 1},
+                {"opaque cell", 0, 0, 0}};
+    int32_t y = 4;
+    for (const Row& row : rows) {
+        Text(*image, row.name, {6, y + 8, 120, y + 30}, kDtSingleLine, label, true, 0xFFFFFF);
+        Text(*image, "Ink effects 0123", {130, y, 520, y + 34}, kDtSingleLine, big, true, 0x2080E0,
+             row.mode, row.param, row.transparent);
+        y += 34;
+    }
+    DeleteObject(label);
+    DeleteObject(big);
+    Save(*image, "text-inks.png", {});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) directory = argv[1];
     Layout();
     Fonts();
+    Inks();
     return 0;
 }
