@@ -30,6 +30,16 @@ inline void Store(uint8_t* p, __m128i v) {
 }  // namespace
 
 void ReplaceRow24(uint8_t* pixels, size_t count, uint32_t oldColour, uint32_t newColour) {
+    size_t done = 0;
+    if (HasAvx2() && count >= 32) {
+        const SolidRow24 oldRow(oldColour), newRow(newColour);
+        done = ReplaceBlocks24Avx2(pixels, count, oldRow.Repeated(), newRow.Repeated(), oldColour,
+                                   newColour);
+    }
+    ReplaceRow24Sse2(pixels + 3 * done, count - done, oldColour, newColour);
+}
+
+void ReplaceRow24Sse2(uint8_t* pixels, size_t count, uint32_t oldColour, uint32_t newColour) {
     const SolidRow24 oldRow(oldColour), newRow(newColour);
     const __m128i o0 = Load(oldRow.Repeated()), o1 = Load(oldRow.Repeated() + 16),
                   o2 = Load(oldRow.Repeated() + 32);
