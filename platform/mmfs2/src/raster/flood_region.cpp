@@ -76,15 +76,10 @@ void FloodRegion::MatchRow(int32_t row, uint8_t* states) {
     matched_[row] = 1;
 }
 
-bool FloodRegion::WholeClipMatches() const {
-    for (int32_t y = clip_.top; y < clip_.bottom; ++y) {
-        const uint8_t* row = image_.RowUnchecked(y);
-        const bool all = image_.Depth() == 8
-                             ? RowMatches8(row + clip_.left, size_t(width_), match_)
-                             : RowMatches24(row + clip_.left * 3, size_t(width_), match_);
-        if (!all) return false;
-    }
-    return true;
+bool FloodRegion::WholeRowMatches(int32_t row) const {
+    const uint8_t* pixels = image_.RowUnchecked(clip_.top + row - 1);
+    return image_.Depth() == 8 ? RowMatches8(pixels + clip_.left, size_t(width_), match_)
+                               : RowMatches24(pixels + clip_.left * 3, size_t(width_), match_);
 }
 
 bool FloodRegion::GrowPending() {

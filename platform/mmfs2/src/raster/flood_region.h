@@ -79,7 +79,7 @@ private:
         return states;
     }
     void MatchRow(int32_t row, uint8_t* states);
-    bool WholeClipMatches() const;
+    bool WholeRowMatches(int32_t row) const;
     bool GrowPending();
     bool GrowFound();
 
@@ -192,19 +192,49 @@ bool FloodRegion::Find(int32_t seedX, int32_t seedY, Paint& paint, bool keepRuns
     int32_t left = seedColumn, right = seedColumn;
     while (states[left - 1] == kMatch) --left;
     while (states[right + 1] == kMatch) ++right;
-    // A seed whose run is the clip's whole row may have the whole clip for
-    // its region (a plain background): then it is painted row by row, as
-    // Fill would, without a state or a run.
-    if (left == 1 && right == width_ && WholeClipMatches()) {
-        for (int32_t row = 1; row <= height_; ++row) paint(clip_.top + row - 1, clip_.left, width_);
+    if (left == 1 && right == width_) {
+        // The seed's run is the clip's whole row, as on a plain background:
+        // the whole rows that match above and below it are all in the region
+        // (each row joins the one beside it). Each is checked and painted
+        // at once, as Fill would, without states or runs; only the rows at
+        // the block's two ends carry the search on beyond it.
+        int32_t top = seedRow, bottom = seedRow;
+        paint(clip_.top + seedRow - 1, clip_.left, width_);
+        while (top > 1 && WholeRowMatches(top - 1))
+            paint(clip_.top + --top - 1, clip_.left, width_);
+        while (bottom < height_ && WholeRowMatches(bottom + 1)) {
+            paint(clip_.top + ++bottom - 1, clip_.left, width_);
+        }
         minColumn_ = 1;
         maxColumn_ = width_;
-        minRow_ = 1;
-        maxRow_ = height_;
-        return true;
+        minRow_ = top;
+        maxRow_ = bottom;
+        // The rows inside the block keep no states: none of them is ever
+        // scanned again, and they hold no border (the seed row's matching
+        // states are forgotten).
+        matched_[seedRow] = 0;
+        for (int32_t row : {top, bottom}) {
+            uint8_t* edge = plane_ + size_t(row) * stride_;
+            edge[0] = edge[width_ + 1] = kOther;
+            memset(edge + 1, kRegion, size_t(width_));
+            matched_[row] = 1;
+        }
+        const Run ends[2] = {{top, 1, width_, -1, 1, width_}, {bottom, 1, width_, 1, 1, width_}};
+        for (const Run& run : ends) {
+            const bool onwards = run.down < 0 ? top > 1 : bottom < height_;
+            if (onwards) {
+                if (pendingCount_ == pendingCapacity_ && !GrowPending()) return false;
+                pending_[pendingCount_++] = run;
+            }
+            if (keepRuns_ && (run.down < 0 || bottom != top)) {
+                if (foundCount_ == foundCapacity_ && !GrowFound()) return false;
+                found_[foundCount_++] = run;
+            }
+        }
+    } else if (!Take(Run{seedRow, left, right, 0, 0, -1}, states, paint)) {
+        // The seed's run has no parent: both rows beside it are scanned whole.
+        return false;
     }
-    // The seed's run has no parent: both rows beside it are scanned whole.
-    if (!Take(Run{seedRow, left, right, 0, 0, -1}, states, paint)) return false;
     while (pendingCount_ > 0) {
         const Run run = pending_[--pendingCount_];
         if (run.down == 0) {

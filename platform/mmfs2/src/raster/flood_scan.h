@@ -26,6 +26,11 @@ void MatchRow8Reference(const uint8_t* values, size_t count, const SeedMatch& se
 // Whether every pixel of the row matches: the loops above without the
 // states, stopping at the first miss.
 bool RowMatches24(const uint8_t* pixels, size_t count, const SeedMatch& seed);
+// Its AVX2 part (flood_scan_avx2.cpp; the processor must have AVX2): whole
+// blocks of 32 pixels against 96 bytes of the lowest and highest near values
+// from a pixel boundary, or of the seed's own (exact, no tolerance).
+bool BlocksMatch24Avx2(const uint8_t* pixels, size_t blocks, const uint8_t* low,
+                       const uint8_t* high, bool exact);
 bool RowMatches8(const uint8_t* values, size_t count, const SeedMatch& seed);
 
 // State rows are allocated this many bytes longer than the row, so that the

@@ -16,6 +16,8 @@ namespace mmfs2::raster {
 
 namespace {
 
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
 struct PixelTable {
     uint32_t states[4096];  // 12 mask bits -> 4 state bytes
     PixelTable() {
@@ -88,15 +90,20 @@ void MatchRow8(const uint8_t* values, size_t count, const SeedMatch& seed, uint8
 bool RowMatches24(const uint8_t* pixels, size_t count, const SeedMatch& seed) {
     // A byte is near when clamping it to [seed - tolerance, seed + tolerance]
     // (saturated) leaves it as it is: three operations a vector.
-    alignas(16) uint8_t low[48], high[48];
+    alignas(32) uint8_t low[96], high[96];
     const int32_t t = seed.tolerance;
     auto down = [t](int32_t c) { return uint8_t(c > t ? c - t : 0); };
     auto up = [t](int32_t c) { return uint8_t(c + t < 255 ? c + t : 255); };
     const uint8_t lowPixel[3] = {down(seed.blue), down(seed.green), down(seed.red)};
     const uint8_t highPixel[3] = {up(seed.blue), up(seed.green), up(seed.red)};
-    for (size_t i = 0; i < 48; i += 3) {
+    for (size_t i = 0; i < 96; i += 3) {
         memcpy(low + i, lowPixel, 3);
         memcpy(high + i, highPixel, 3);
+    }
+    size_t i = 0;
+    if (kHasAvx2 && count >= 32) {
+        if (!BlocksMatch24Avx2(pixels, count / 32, low, high, t == 0)) return false;
+        i = count / 32 * 32;
     }
     __m128i lo[3], hi[3];
     for (int k = 0; k < 3; ++k) {
@@ -107,7 +114,6 @@ bool RowMatches24(const uint8_t* pixels, size_t count, const SeedMatch& seed) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         return _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(v, lo[k]), hi[k]), v);
     };
-    size_t i = 0;
     if (t == 0) {
         // No tolerance: plain equality with the seed's bytes.
         for (; i + 16 <= count; i += 16) {
