@@ -144,10 +144,10 @@ def read_mask(masks, name):
 
 def compare(masks, kanvo_name, peer_name, check):
     """None when the results agree, else what differs."""
-    kanvo, kanvo_size = read_mask(masks, kanvo_name)
-    kanvo_count = kanvo.bit_count()
     if check[0] == "self":
         return None
+    kanvo, kanvo_size = read_mask(masks, kanvo_name)
+    kanvo_count = kanvo.bit_count()
     if check[0] == "empty":
         return None if kanvo_count == 0 else f"{kanvo_count} pixels drawn"
     peer, peer_size = read_mask(masks, peer_name)
