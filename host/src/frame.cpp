@@ -102,6 +102,8 @@ void Frame::State::UpdateRectangles() {
             left -= uint32_t(object->hotSpotX);
             top -= uint32_t(object->hotSpotY);
         }
+        header->positionX = object->x;
+        header->positionY = object->y;
         header->objectLeft = int32_t(left);
         header->objectTop = int32_t(top);
         header->objectRight = int32_t(left + uint32_t(header->objectWidth));
@@ -241,6 +243,9 @@ ObjectId Frame::AddActive(const ActivePlacement& placement, std::string* error) 
     HostObjectHeader* header = object->record.header();
     header->runHeader = &s.run->run;
     header->identifier = kActiveIdentifier;
+    header->currentImage = placement.image;
+    header->hotSpotX = placement.hotSpotX;
+    header->hotSpotY = placement.hotSpotY;
     header->objectWidth = picture->GetWidth();
     header->objectHeight = picture->GetHeight();
     header->displayFlags = kDisplayTransparent;

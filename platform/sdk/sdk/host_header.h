@@ -18,7 +18,13 @@ constexpr uint16_t kExpressionReturnsString = 0x8000;
 struct HostObjectHeader {
     uint8_t reserved0[0x08];
     RunHeader* runHeader;  // +0x08
-    uint8_t reserved1[0x60 - 0x0C];
+    uint8_t reserved1[0x4C - 0x0C];
+    uint16_t currentImage;  // +0x4C  an Active object's picture: its image bank handle
+    uint8_t reserved1b[0x50 - 0x4E];
+    int32_t positionX;     // +0x50  frame position: an Active object's hot spot, else the corner
+    int32_t positionY;     // +0x54
+    int32_t hotSpotX;      // +0x58  the hot spot within the picture
+    int32_t hotSpotY;      // +0x5C
     int32_t objectWidth;   // +0x60
     int32_t objectHeight;  // +0x64
     int32_t objectLeft;    // +0x68  on screen: frame position minus scroll
@@ -41,6 +47,11 @@ struct HostObjectHeader {
 
 static_assert(sizeof(HostObjectHeader) == 672);
 static_assert(offsetof(HostObjectHeader, runHeader) == 0x08);
+static_assert(offsetof(HostObjectHeader, currentImage) == 0x4C);
+static_assert(offsetof(HostObjectHeader, positionX) == 0x50);
+static_assert(offsetof(HostObjectHeader, positionY) == 0x54);
+static_assert(offsetof(HostObjectHeader, hotSpotX) == 0x58);
+static_assert(offsetof(HostObjectHeader, hotSpotY) == 0x5C);
 static_assert(offsetof(HostObjectHeader, objectWidth) == 0x60);
 static_assert(offsetof(HostObjectHeader, objectHeight) == 0x64);
 static_assert(offsetof(HostObjectHeader, objectLeft) == 0x68);
