@@ -156,12 +156,18 @@ const HostImage* Frame::BankImage(uint16_t handle) const {
 void Frame::SetBackgroundColour(uint32_t colour) {
     state_->backgroundColour = colour;
     state_->background.Fill(colour);
+    state_->repaintWholeBackground = true;
 }
 
 void Frame::SetBackgroundImage(const HostImage& image) {
+    state_->repaintWholeBackground = true;
     state_->background.Fill(state_->backgroundColour);
     CompositeImage(state_->background, image, 0, 0,
                    {0, 0, state_->background.GetWidth(), state_->background.GetHeight()}, false);
+}
+
+int32_t Frame::BackdropCount() const {
+    return state_->backdrops;
 }
 
 const HostImage& Frame::Background() const {
@@ -475,6 +481,30 @@ int32_t Frame::EventCount() const {
 
 // ---- Running --------------------------------------------------------------------------------
 
+namespace {
+
+// The window's redraw region answered: the parts of the background it names
+// (background coordinates) are shown anew, the rest stays as it was shown.
+void RepaintBackground(Frame::State& s) {
+    if (!s.background.IsValid()) return;
+    if (s.repaintWholeBackground || !s.shownBackground.IsValid()) {
+        CopyImage(s.shownBackground, s.background);
+        s.repaintWholeBackground = false;
+    } else {
+        const uint32_t window = s.settings.frameWindow;
+        std::vector<ImageRect> rects(size_t(GetUpdateRects(window, nullptr, 0)));
+        GetUpdateRects(window, rects.data(), int32_t(rects.size()));
+        for (const ImageRect& r : rects) {
+            s.background.BlitRegion(s.shownBackground, r.left, r.top, r.left, r.top,
+                                    int32_t(uint32_t(r.right) - uint32_t(r.left)),
+                                    int32_t(uint32_t(r.bottom) - uint32_t(r.top)), false, 0, 0, 0);
+        }
+    }
+    ClearUpdateRects(s.settings.frameWindow);
+}
+
+}  // namespace
+
 void Frame::RunFrame() {
     State& s = *state_;
     if (s.stopped) return;
@@ -514,13 +544,14 @@ void Frame::RunFrame() {
     }
     s.UpdateRectangles();
 
+    RepaintBackground(s);
     HostImage& display = s.display;
     if (display.IsValid()) {
         const ImageRect whole{0, 0, display.GetWidth(), display.GetHeight()};
         // The background scrolls with the frame; beyond it lies its colour.
         // Wrapping negation: a game may scroll to any 32-bit offset.
         display.Fill(s.backgroundColour);
-        CompositeImage(display, s.background, int32_t(0u - uint32_t(s.run->run.scrollX)),
+        CompositeImage(display, s.shownBackground, int32_t(0u - uint32_t(s.run->run.scrollX)),
                        int32_t(0u - uint32_t(s.run->run.scrollY)), whole, false);
         for (const auto& object : s.objects) {
             const HostObjectHeader* header = object->record.header();
@@ -538,8 +569,6 @@ void Frame::RunFrame() {
                            (header->displayFlags & kDisplayTransparent) != 0);
         }
     }
-    // The whole frame was drawn anew: the window's redraw region is answered.
-    ClearUpdateRects(s.settings.frameWindow);
     s.arena.Release({});
     ++s.frameCounter;
 }

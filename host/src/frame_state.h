@@ -121,6 +121,12 @@ struct Frame::State {
 
     uint32_t backgroundColour = 0;
     HostImage background;  // the frame window's image
+    // What the window shows of the background: repainted from `background`
+    // only where the window's redraw region says (and wholly when the host
+    // itself changed the background), as a window is.
+    HostImage shownBackground;
+    bool repaintWholeBackground = true;
+    int32_t backdrops = 0;  // pasted by the add-backdrop service
     HostImage display;
 
     std::vector<std::unique_ptr<FrameObject>> objects;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "frame_state.h"
+#include "mmfs2/mmfs2.h"
 
 namespace host {
 
@@ -152,16 +153,23 @@ int32_t KANVO_STDCALL GetParameterService(void* runData, int32_t mode, int32_t) 
 }
 
 // The routine is handed no object: it works on the frame whose plug-in call
-// is running. The image is pasted into the frame's background at (x, y),
-// keyed on its transparent colour and blended by its alpha plane.
+// is running. The image is pasted into the frame's background at (x, y) for
+// good, keyed on its transparent colour, with the blit mode and parameter
+// given, blended by its alpha plane; later frames show it behind the
+// objects. The options and the header's value are the host's own: this host
+// has no use for them.
 void KANVO_STDCALL AddBackdropService(HostImage* image, int32_t x, int32_t y, int32_t mode,
                                       int32_t modeParam, int32_t options, int32_t value) {
-    (void)mode, (void)modeParam, (void)options, (void)value;
     Frame::State* state = ActiveFrame::Current();
     if (!state || !image || !image->IsValid()) return;
-    state->Trace(Service::AddBackdrop, nullptr, x, y, 0);
-    CompositeImage(state->background, *image, x, y,
-                   {0, 0, state->background.GetWidth(), state->background.GetHeight()}, true);
+    state->Trace(Service::AddBackdrop, nullptr, x, y, options);
+    (void)value;
+    image->Blit(state->background, x, y, true, mode, modeParam, 0);
+    ++state->backdrops;
+    // The host repaints what it changed itself.
+    AddUpdateRect(state->settings.frameWindow,
+                  ImageRect{x, y, int32_t(uint32_t(x) + uint32_t(image->GetWidth())),
+                            int32_t(uint32_t(y) + uint32_t(image->GetHeight()))});
 }
 
 HostImage* KANVO_STDCALL BankImageRoutine(ApplicationRecord* application, uint16_t handle) {

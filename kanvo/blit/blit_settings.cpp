@@ -79,9 +79,14 @@ struct ModeName {
     const char* name;
     int32_t mode;
 };
-constexpr ModeName kModeNames[] = {{"semi-transparency", 1}, {"invert", 2}, {"xor", 3},
-                                   {"and", 4},               {"or", 5},     {"add", 9},
-                                   {"mono", 10},             {"sub", 11}};
+constexpr ModeName kModeNames[] = {{"semi-transparency", 1},
+                                   {"invert", 2},
+                                   {"xor", 3},
+                                   {"and", 4},
+                                   {"or", 5},
+                                   {"add", 9},
+                                   {"mono", 10},
+                                   {"sub", 11}};
 
 bool SameIgnoringAsciiCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {

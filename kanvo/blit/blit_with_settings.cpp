@@ -41,9 +41,9 @@ bool CallbackBlit(RunData* rd, HostImage* source, HostImage* destination, int32_
     std::vector<RunningBlit>& running = RunningBlits();
     running.push_back({rd, &name});
     rd->callbackName = name.c_str();
-    const bool done = source->FilterBlit(*destination, dx, dy, sx, sy, width, height,
-                                         b.transparent != 0, BlitPixelCallback,
-                                         reinterpret_cast<uintptr_t>(rd));
+    const bool done =
+        source->FilterBlit(*destination, dx, dy, sx, sy, width, height, b.transparent != 0,
+                           BlitPixelCallback, reinterpret_cast<uintptr_t>(rd));
     running.pop_back();
     // Afterwards the name designates the record's callback, as it stands now.
     rd->callbackName = rd->blit.blitCallback;
@@ -69,19 +69,18 @@ bool BlitWithSettings(RunData* rd, HostImage* source, HostImage* destination) {
     if (b.stretchMode != 0) {
         if (b.useRegion) {
             return source->StretchRegion(*destination, dx, dy, b.destWidth, b.destHeight, sx, sy,
-                                         b.srcWidth, b.srcHeight, transparent, b.mode,
-                                         b.modeParam, StretchFlags(b));
+                                         b.srcWidth, b.srcHeight, transparent, b.mode, b.modeParam,
+                                         StretchFlags(b));
         }
-        return source->Stretch(*destination, dx, dy, b.destWidth, b.destHeight, transparent,
-                               b.mode, b.modeParam, StretchFlags(b));
+        return source->Stretch(*destination, dx, dy, b.destWidth, b.destHeight, transparent, b.mode,
+                               b.modeParam, StretchFlags(b));
     }
     if (b.blitCallback) return CallbackBlit(rd, source, destination, sx, sy, dx, dy);
     if (b.useRegion) {
         return source->BlitRegion(*destination, dx, dy, sx, sy, b.srcWidth, b.srcHeight,
                                   transparent, b.mode, b.modeParam, uint32_t(b.flags));
     }
-    return source->Blit(*destination, dx, dy, transparent, b.mode, b.modeParam,
-                        uint32_t(b.flags));
+    return source->Blit(*destination, dx, dy, transparent, b.mode, b.modeParam, uint32_t(b.flags));
 }
 
 uint32_t KANVO_STDCALL BlitPixelCallback(uint32_t destination, uint32_t source,

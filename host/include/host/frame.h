@@ -101,6 +101,8 @@ public:
     // frame's origin.
     void SetBackgroundImage(const HostImage& image);
     const HostImage& Background() const;
+    // How many images the add-backdrop service has pasted into the background.
+    int32_t BackdropCount() const;
     void SetScroll(int32_t x, int32_t y);
     RunHeader& runHeader();
 

@@ -1,0 +1,483 @@
+// Blitting through the host, by number: the settings and what survives
+// between blits, the central routine's path choice and coordinate rule, the
+// blit callback, every source and target, the redraw rules, and bad input.
+#include <gtest/gtest.h>
+
+#include "images_support.h"
+#include "mmfs2/mmfs2.h"
+
+namespace {
+
+using namespace images_test;
+using host::Action;
+using host::Condition;
+using host::Event;
+using host_test::PixelAt;
+using host_test::RecordOf;
+
+class BlitTest : public ImagesTest {
+protected:
+    // Image 0 (editing, current) 20 × 20 white; image 1 10 × 10 red with a
+    // black (its transparent colour) left column; redraw cleared.
+    void TwoImages() {
+        AddImage(20, 20);
+        AddImage(10, 10);
+        Act(act::kSetEditingImage, {N(1)});
+        Act(act::kClearWithColor, {C(kRed)});
+        Image(1)->FillRect(0, 0, 1, 10, kBlack);
+        Act(act::kSetEditingImage, {N(0)});
+        Act(act::kClearWithColor, {C(kWhite)});
+        Act(act::kSetCurrentImage, {N(0)});
+        ClearRedraw();
+    }
+    void Add(Event event) {
+        std::string error;
+        ASSERT_TRUE(frame->AddEvent(std::move(event), &error)) << error;
+    }
+    // "On callback NAME": the actions run for each pixel raised.
+    void OnCallback(const char* name, std::vector<Action> actions) {
+        Add({{Condition::OfObject(canvas, cnd::kOnCallback, {Param::String(name)})},
+             std::move(actions)});
+    }
+    Expr CanvasExp(int32_t number) { return Expr::ObjectExpression(canvas, number, {}); }
+    Action CountInto(int32_t slot) {
+        return Action::SetGlobal(slot, Expr::Binary(host::ExprOp::Add, Expr::Global(slot),
+                                                    Expr::Int(1)));
+    }
+    const BlitSettings& Settings() { return RecordOf(rd).blit; }
+};
+
+TEST_F(BlitTest, NewObjectBlitsTheWholeSourceTransparentlyAtTheOrigin) {
+    TwoImages();
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(PixelAt(*Image(0), 0, 0), kWhite);  // the key column left out
+    EXPECT_EQ(PixelAt(*Image(0), 1, 0), kRed);
+    EXPECT_EQ(PixelAt(*Image(0), 9, 9), kRed);
+    EXPECT_EQ(PixelAt(*Image(0), 10, 10), kWhite);
+    EXPECT_TRUE(Redraw());  // the editing image is the current one
+}
+
+TEST_F(BlitTest, SettingActionsStoreTheirValues) {
+    Act(act::kSetBlitTransparent, {N(0)});
+    Act(act::kSetBlitCopyAlpha, {N(7)});
+    Act(act::kSetBlitSemiTransparency, {N(200)});
+    Act(act::kSetBlitMode, {N(7)});
+    Act(act::kSetBlitDestPosition, {N(3), N(-4)});
+    Act(act::kSetBlitDestSize, {N(30), N(40)});
+    Act(act::kSetBlitSourcePosition, {N(5), N(6)});
+    Act(act::kSetBlitSourceSize, {N(7), N(8)});
+    Act(act::kSetBlitStretchMode, {N(5)});
+    Act(act::kSetBlitRegionFlag, {N(3)});
+    const BlitSettings& b = Settings();
+    EXPECT_EQ(b.transparent, 0);
+    EXPECT_EQ(b.flags, 2);
+    EXPECT_EQ(b.modeParam, 200);
+    EXPECT_EQ(b.mode, 7);
+    EXPECT_EQ(b.destX, 3);
+    EXPECT_EQ(b.destY, -4);
+    EXPECT_EQ(b.destWidth, 30);
+    EXPECT_EQ(b.destHeight, 40);
+    EXPECT_EQ(b.srcX, 5);
+    EXPECT_EQ(b.srcY, 6);
+    EXPECT_EQ(b.srcWidth, 7);
+    EXPECT_EQ(b.srcHeight, 8);
+    EXPECT_EQ(b.stretchMode, 5);
+    EXPECT_EQ(b.useRegion, 1);
+    // The string form of the mode.
+    const std::pair<const char*, int32_t> names[] = {
+        {"SEMI-TRANSPARENCY", 1}, {"semi transparency", 0}, {"", 0}, {"Invert", 2},
+        {"xOr", 3},  {"and", 4}, {"OR", 5}, {"Add", 9}, {"mono", 10}, {"sub", 11}, {"subtract", 0}};
+    for (auto [name, mode] : names) {
+        Act(act::kSetBlitModeByEffectName, {Param::String(name)});
+        EXPECT_EQ(Settings().mode, mode) << name;
+    }
+    // The blit mode by the other string form changes nothing.
+    Act(act::kSetBlitMode, {N(4)});
+    Act(act::kSetBlitModeByName, {Param::String("add")});
+    EXPECT_EQ(Settings().mode, 4);
+    // The callback name: a copy, off again with "".
+    Act(act::kSetBlitCallback, {Param::String("abc")});
+    ASSERT_NE(Settings().blitCallback, nullptr);
+    EXPECT_STREQ(Settings().blitCallback, "abc");
+    Act(act::kSetBlitCallback, {Param::String("")});
+    EXPECT_EQ(Settings().blitCallback, nullptr);
+    // Set while a worker holds the images: settings don't look at them.
+    host_test::SetFileWorker(rd, true);
+    Act(act::kSetBlitDestPosition, {N(9), N(9)});
+    host_test::SetFileWorker(rd, false);
+    EXPECT_EQ(Settings().destX, 9);
+}
+
+TEST_F(BlitTest, SettingsStayForEveryLaterBlit) {
+    TwoImages();
+    Act(act::kSetBlitDestPosition, {N(5), N(5)});
+    Act(act::kBlitImage, {N(1)});
+    Act(act::kSetEditingImage, {N(1)});
+    Act(act::kClearWithColor, {C(kBlue)});
+    Act(act::kSetEditingImage, {N(0)});
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(PixelAt(*Image(0), 5, 5), kBlue);
+    EXPECT_EQ(PixelAt(*Image(0), 14, 14), kBlue);
+    EXPECT_EQ(PixelAt(*Image(0), 4, 4), kWhite);
+    // Semi-transparency 200 reaches the library, which takes it as 128: the
+    // destination stays; mode 7 copies as none.
+    Act(act::kSetBlitMode, {N(1)});
+    Act(act::kSetBlitSemiTransparency, {N(200)});
+    Act(act::kClearWithColor, {C(kWhite)});
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(PixelAt(*Image(0), 6, 6), kWhite);
+    Act(act::kSetBlitMode, {N(7)});
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(PixelAt(*Image(0), 6, 6), kBlue);
+}
+
+TEST_F(BlitTest, PathChoice) {
+    TwoImages();
+    const auto before = Image(0)->GetPixel(3, 3);
+    // Stretch to an empty rectangle: nothing changes.
+    Act(act::kSetBlitStretchMode, {N(1)});
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(Image(0)->GetPixel(3, 3), before);
+    // Stretched to 20 × 20: each source pixel twice, the key column left out.
+    Act(act::kSetBlitDestSize, {N(20), N(20)});
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(PixelAt(*Image(0), 1, 5), kWhite);
+    EXPECT_EQ(PixelAt(*Image(0), 2, 5), kRed);
+    EXPECT_EQ(PixelAt(*Image(0), 19, 19), kRed);
+    // A named callback is not used when stretching.
+    int32_t raised = 0;
+    OnCallback("cb", {CountInto(0)});
+    Act(act::kSetBlitCallback, {Param::String("cb")});
+    Act(act::kBlitImage, {N(1)});
+    raised = frame->Global(0).AsInt();
+    EXPECT_EQ(raised, 0);
+    // A region of width 0 copies nothing.
+    Act(act::kSetBlitStretchMode, {N(0)});
+    Act(act::kSetBlitCallback, {Param::String("")});
+    Act(act::kClearWithColor, {C(kWhite)});
+    Act(act::kSetBlitRegionFlag, {N(1)});
+    Act(act::kSetBlitSourceSize, {N(0), N(5)});
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(PixelAt(*Image(0), 2, 2), kWhite);
+    // The region: (2, 2) of size 3 × 3 at the destination position.
+    Act(act::kSetBlitSourcePosition, {N(2), N(2)});
+    Act(act::kSetBlitSourceSize, {N(3), N(3)});
+    Act(act::kSetBlitDestPosition, {N(10), N(11)});
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(PixelAt(*Image(0), 10, 11), kRed);
+    EXPECT_EQ(PixelAt(*Image(0), 12, 13), kRed);
+    EXPECT_EQ(PixelAt(*Image(0), 13, 13), kWhite);
+}
+
+TEST_F(BlitTest, CallbackComputesEveryPixel) {
+    TwoImages();
+    // Each pixel becomes source XOR destination, counted.
+    OnCallback("mix", {CountInto(0),
+                       Action::OfObject(canvas, act::kReturnToCallback,
+                                        {Param::Colour(Expr::Binary(
+                                            host::ExprOp::BitXor, CanvasExp(exp::kCallbackSrcCol),
+                                            CanvasExp(exp::kCallbackDestCol)))}),
+                       // Only the first Return counts.
+                       Action::OfObject(canvas, act::kReturnToCallback, {C(kGreen)})});
+    Act(act::kSetBlitCallback, {Param::String("mix")});
+    Act(act::kSetBlitMode, {N(1)});  // not applied on this path
+    Act(act::kSetBlitSemiTransparency, {N(64)});
+    Act(act::kSetBlitSourcePosition, {N(4), N(4)});  // ignored without the region flag
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(frame->Global(0).AsInt(), 90);  // the key column was left out
+    EXPECT_EQ(PixelAt(*Image(0), 0, 0), kWhite);
+    EXPECT_EQ(PixelAt(*Image(0), 1, 0), kRed ^ kWhite);
+    EXPECT_EQ(PixelAt(*Image(0), 9, 9), kRed ^ kWhite);
+    EXPECT_EQ(RecordOf(rd).callbackSrcColor, kRed);
+    EXPECT_EQ(RecordOf(rd).callbackDestColor, kWhite);
+    EXPECT_STREQ(RecordOf(rd).callbackName, "mix");
+}
+
+TEST_F(BlitTest, CallbackWithoutReturnKeepsThePreviousResult) {
+    TwoImages();
+    OnCallback("none", {CountInto(0)});
+    Act(act::kSetBlitCallback, {Param::String("none")});
+    Act(act::kSetBlitTransparent, {N(0)});
+    Act(act::kBlitImage, {N(1)});
+    // The first result after creation is 0: every pixel black.
+    EXPECT_EQ(frame->Global(0).AsInt(), 100);
+    EXPECT_EQ(PixelAt(*Image(0), 5, 5), kBlack);
+    EXPECT_EQ(PixelAt(*Image(0), 15, 15), kWhite);
+    // A callback of another name does not match: no event, the result stays.
+    OnCallback("NONE", {CountInto(1)});
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(frame->Global(1).AsInt(), 0);
+}
+
+TEST_F(BlitTest, CallbackEventsThatChangeTheImagesAndTheName) {
+    TwoImages();
+    AddImage(10, 10);  // image 2
+    ClearRedraw();
+    // At the 5th pixel: delete the destination (image 0, the editing image),
+    // replace the callback name, start another blit. The blit stops where its
+    // destination went; nothing is read or written after it.
+    OnCallback("cb", {CountInto(0),
+                      Action::OfObject(canvas, act::kSetBlitCallback, {Param::String("other")}),
+                      Action::OfObject(canvas, act::kReturnToCallback, {C(kGreen)})});
+    Add({{Condition::OfObject(canvas, cnd::kOnCallback, {Param::String("cb")}),
+          Condition::CompareValues(Expr::Global(0), host::CompareOp::Equal, Expr::Int(5))},
+         {Action::OfObject(canvas, act::kBlitOntoImage, {N(2)}),
+          Action::OfObject(canvas, act::kDeleteImage, {N(0)})}});
+    Act(act::kSetBlitCallback, {Param::String("cb")});
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(frame->Global(0).AsInt(), 5);  // the compared name stayed "cb" throughout
+    EXPECT_EQ(Count(), 2);
+    EXPECT_STREQ(RecordOf(rd).blit.blitCallback, "other");
+    EXPECT_STREQ(RecordOf(rd).callbackName, "other");
+}
+
+TEST_F(BlitTest, AbsoluteCoordinatesConvertOnlyTheEditingImagesPosition) {
+    TwoImages();
+    frame->SetPosition(canvas, 100, 50);
+    frame->SetScroll(20, 0);
+    Act(act::kUseAbsoluteCoords, {N(1)});
+    Act(act::kSetPixel, {N(100 + 3), N(50 + 4), C(kBlue)});  // image pixel (3, 4)
+    ClearRedraw();
+    // Editing image onto image 1: the source region converted, the
+    // destination position not.
+    Act(act::kSetBlitRegionFlag, {N(1)});
+    Act(act::kSetBlitSourcePosition, {N(103), N(54)});
+    Act(act::kSetBlitSourceSize, {N(1), N(1)});
+    Act(act::kSetBlitDestPosition, {N(2), N(3)});
+    Act(act::kBlitOntoImage, {N(1)});
+    EXPECT_EQ(PixelAt(*Image(1), 2, 3), kBlue);
+    // Onto itself: both converted.
+    Act(act::kSetBlitDestPosition, {N(110), N(60)});
+    Act(act::kBlitOntoImage, {N(0)});
+    EXPECT_EQ(PixelAt(*Image(0), 10, 10), kBlue);
+}
+
+TEST_F(BlitTest, RedrawRules) {
+    AddNumberedImages(3, 0, 1);
+    Act(act::kBlitOntoImage, {N(1)});  // onto the current image
+    EXPECT_TRUE(Redraw());
+    ClearRedraw();
+    Act(act::kBlitImage, {N(1)});  // onto the editing image, not current
+    EXPECT_FALSE(Redraw());
+    Act(act::kBlitOntoImage, {N(2)});
+    EXPECT_FALSE(Redraw());
+    // The alpha blits need planes: without one nothing happens.
+    Act(act::kBlitOntoImageAlpha, {N(1)});
+    EXPECT_FALSE(Redraw());
+    Act(act::kSetEditingImage, {N(1)});
+    Act(act::kCreateAlpha, {N(0)});
+    Act(act::kSetEditingImage, {N(0)});
+    ClearRedraw();
+    Act(act::kBlitOntoImageAlpha, {N(1)});
+    EXPECT_TRUE(Redraw());
+    ClearRedraw();
+    Act(act::kBlitAlphaOntoImageAlpha, {N(1)});  // the editing image has no plane
+    EXPECT_FALSE(Redraw());
+    Act(act::kBlitImageAlpha, {N(1)});  // editing is not current
+    EXPECT_FALSE(Redraw());
+    Act(act::kSetCurrentImage, {N(0)});
+    ClearRedraw();
+    Act(act::kBlitImageAlpha, {N(1)});
+    EXPECT_TRUE(Redraw());
+}
+
+TEST_F(BlitTest, AlphaPlanesTakePartAsEightBitImages) {
+    TwoImages();
+    Act(act::kSetEditingImage, {N(1)});
+    Act(act::kCreateAlpha, {N(0)});
+    Act(act::kClearAlpha, {N(77)});
+    Act(act::kSetEditingImage, {N(0)});
+    Act(act::kCreateAlpha, {N(0)});
+    Act(act::kSetBlitTransparent, {N(0)});
+    // Image 1's plane onto the editing image: greys of 77.
+    Act(act::kBlitImageAlpha, {N(1)});
+    EXPECT_EQ(PixelAt(*Image(0), 3, 3), 0x4D4D4Du);
+    // The editing image's plane (all 0) onto image 1's, and image 1's back.
+    Act(act::kBlitAlphaOntoImageAlpha, {N(1)});
+    EXPECT_EQ(Exp(exp::kImgAlphaAt, Ints({1, 3, 3})), 0);
+    // The editing image's colours onto image 1's plane (its red becomes the
+    // values); its own plane, all 0, would blend them away: opaque first.
+    Act(act::kClearAlpha, {N(0)});
+    Act(act::kSetBlitDestPosition, {N(2), N(2)});
+    Act(act::kBlitOntoImageAlpha, {N(1)});
+    EXPECT_EQ(Exp(exp::kImgAlphaAt, Ints({1, 3, 3})), 0);
+    Act(act::kClearAlpha, {N(255)});
+    Act(act::kBlitOntoImageAlpha, {N(1)});
+    EXPECT_EQ(Exp(exp::kImgAlphaAt, Ints({1, 3, 3})), 77);
+    Act(act::kBlitImageAlphaOntoAlpha, {N(1)});
+    EXPECT_EQ(Exp(exp::kAlphaAt, Ints({3 + 2, 3 + 2})), 77);
+}
+
+TEST_F(BlitTest, OtherKanvoObjects) {
+    TwoImages();
+    const ObjectId other = AddCanvas("Other", 50, 50);
+    frame->CallAction(other, act::kAddImage, {N(8), N(8)});
+    frame->CallAction(other, act::kClearWithColor, {C(kGreen)});
+    void* otherRd = frame->Record(other);
+    frame->CallAction(other, act::kSkipRedraw);
+    Act(act::kBlitOntoKanvoImage, {Param::Object(other), N(0)});
+    EXPECT_EQ(PixelAt(*host_test::ImageOf(otherRd, 0), 3, 3), kWhite);
+    EXPECT_EQ(frame->plugin().HandleRunObject(otherRd), 2);  // always set
+    Act(act::kBlitKanvoImage, {Param::Object(other), N(0)});
+    EXPECT_EQ(PixelAt(*Image(0), 3, 3), kWhite);
+    // An index beyond the other's list, and an object that is no Kanvo object.
+    frame->CallAction(other, act::kSkipRedraw);
+    Act(act::kBlitOntoKanvoImage, {Param::Object(other), N(1)});
+    EXPECT_NE(frame->plugin().HandleRunObject(otherRd), 2);
+    HostImage ball;
+    ball.Create(4, 4, HostImage::GetPrototype(24));
+    ball.Fill(kBlue);
+    host::ActivePlacement active;
+    active.name = "Ball";
+    active.image = frame->AddBankImage(ball);
+    const ObjectId activeId = frame->AddActive(active);
+    ClearRedraw();
+    Act(act::kBlitOntoKanvoImage, {Param::Object(activeId), N(0)});
+    Act(act::kBlitKanvoImage, {Param::Object(activeId), N(0)});
+    EXPECT_EQ(PixelAt(*Image(0), 1, 1), kWhite);
+    EXPECT_FALSE(Redraw());
+}
+
+TEST_F(BlitTest, ActiveObjects) {
+    TwoImages();
+    HostImage ball;
+    ball.Create(4, 4, HostImage::GetPrototype(24));
+    ball.Fill(kBlue);
+    ball.SetPixel(0, 0, kBlack);  // its transparent colour
+    host::ActivePlacement placement;
+    placement.name = "Ball";
+    placement.image = frame->AddBankImage(ball);
+    placement.x = 10;
+    placement.y = 8;
+    placement.hotSpotX = 2;
+    placement.hotSpotY = 1;
+    const ObjectId active = frame->AddActive(placement);
+    Act(act::kBlitActiveObject, {Param::Object(active)});
+    EXPECT_EQ(PixelAt(*Image(0), 0, 0), kWhite);
+    EXPECT_EQ(PixelAt(*Image(0), 1, 0), kBlue);
+    Act(act::kClearWithColor, {C(kWhite)});
+    // At its place: position less hot spot, as image coordinates.
+    Act(act::kBlitActiveObjectAtPosition, {Param::Object(active)});
+    EXPECT_EQ(PixelAt(*Image(0), 8, 7), kWhite);  // its key pixel
+    EXPECT_EQ(PixelAt(*Image(0), 9, 7), kBlue);
+    EXPECT_EQ(PixelAt(*Image(0), 11, 10), kBlue);
+    EXPECT_EQ(PixelAt(*Image(0), 12, 10), kWhite);
+    // With absolute coordinates, less this object's own position.
+    frame->SetPosition(canvas, 4, 3);
+    Act(act::kUseAbsoluteCoords, {N(1)});
+    Act(act::kClearWithColor, {C(kWhite)});
+    Act(act::kBlitActiveObjectAtPosition, {Param::Object(active)});
+    EXPECT_EQ(PixelAt(*Image(0), 5, 4), kBlue);
+    // A picture the bank doesn't know: nothing.
+    auto header = static_cast<HostObjectHeader*>(frame->Record(active));
+    header->currentImage = 999;
+    Act(act::kClearWithColor, {C(kWhite)});
+    Act(act::kBlitActiveObject, {Param::Object(active)});
+    Act(act::kBlitActiveObjectAtPosition, {Param::Object(active)});
+    EXPECT_EQ(PixelAt(*Image(0), 5, 4), kWhite);
+}
+
+TEST_F(BlitTest, BackgroundAndItsRedrawRegion) {
+    TwoImages();
+    frame->RunFrame();
+    // From the background (grey) into the editing image.
+    Act(act::kSetBlitTransparent, {N(0)});
+    Act(act::kBlitBackground);
+    EXPECT_EQ(PixelAt(*Image(0), 3, 3), kGrey);
+    // Onto it: the rectangle of the blit is marked for repaint, only it.
+    Act(act::kClearWithColor, {C(kBlue)});
+    Act(act::kSetBlitDestPosition, {N(100), N(20)});
+    ClearRedraw();
+    Act(act::kBlitOntoBackground);
+    EXPECT_FALSE(Redraw());
+    const uint32_t window = frame->runHeader().frameWindow;
+    ImageRect rect{};
+    ASSERT_EQ(GetUpdateRects(window, &rect, 1), 1);
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.top, 20);
+    EXPECT_EQ(rect.right, 120);
+    EXPECT_EQ(rect.bottom, 40);
+    frame->RunFrame();
+    EXPECT_EQ(PixelAt(frame->Display(), 110, 30), kBlue);
+    // A blit whose region names a smaller part: only that part is shown anew.
+    Act(act::kClearWithColor, {C(kRed)});
+    Act(act::kSetBlitRegionFlag, {N(1)});
+    Act(act::kSetBlitSourceSize, {N(5), N(5)});
+    Act(act::kSetBlitStretchMode, {N(1)});
+    Act(act::kSetBlitDestSize, {N(8), N(8)});
+    Act(act::kBlitOntoBackground);
+    ASSERT_EQ(GetUpdateRects(window, &rect, 1), 1);
+    EXPECT_EQ(rect.right, 108);  // the stretched size
+    ClearUpdateRects(window);
+    Act(act::kSetBlitStretchMode, {N(0)});
+    Act(act::kSetBlitDestPosition, {N(130), N(20)});
+    Act(act::kBlitOntoBackground);
+    ASSERT_EQ(GetUpdateRects(window, &rect, 1), 1);
+    EXPECT_EQ(rect.right, 135);  // the region's size
+    ClearUpdateRects(window);
+    frame->RunFrame();
+    // Drawn into the background, but the window was not told: unseen.
+    EXPECT_EQ(PixelAt(frame->Background(), 132, 22), kRed);
+    EXPECT_EQ(PixelAt(frame->Display(), 132, 22), kGrey);
+}
+
+TEST_F(BlitTest, BackdropsStayBehindTheObjects) {
+    TwoImages();
+    Act(act::kSetBlitDestPosition, {N(60), N(70)});
+    Act(act::kSetBlitMode, {N(9)});  // add: white stays white over grey
+    frame->SetTracing(true);
+    Act(act::kAddBackdrop, {Param::Options(7)});
+    frame->SetTracing(false);
+    EXPECT_EQ(frame->BackdropCount(), 1);
+    bool traced = false;
+    for (const host::ServiceCall& call : frame->Trace()) {
+        if (call.service == host::Service::AddBackdrop) {
+            traced = true;
+            EXPECT_EQ(call.a, 60);
+            EXPECT_EQ(call.b, 70);
+            EXPECT_EQ(call.result, 7);  // the options value handed over
+        }
+    }
+    EXPECT_TRUE(traced);
+    frame->Run(3);
+    EXPECT_EQ(PixelAt(frame->Display(), 65, 75), kWhite);
+    EXPECT_EQ(PixelAt(frame->Display(), 59, 69), kGrey);
+}
+
+TEST_F(BlitTest, BadInputIsRefusedSilently) {
+    TwoImages();
+    for (int32_t v : HostileInts()) {
+        Act(act::kBlitOntoImage, {N(v)});
+        Act(act::kBlitImage, {N(v)});
+        Act(act::kBlitOntoImageAlpha, {N(v)});
+        Act(act::kBlitImageAlpha, {N(v)});
+        Act(act::kBlitKanvoImage, {Param::Object(canvas), N(v)});
+        Act(act::kSetBlitDestPosition, {N(v), N(Flip(v))});
+        Act(act::kSetBlitSourcePosition, {N(Flip(v)), N(v)});
+        Act(act::kSetBlitSourceSize, {N(v), N(v)});
+        Act(act::kSetBlitRegionFlag, {N(v & 1)});
+        Act(act::kBlitImage, {N(1)});
+        Act(act::kBlitOntoImage, {N(0)});
+    }
+    // Stretches to 1 × 100000 and 100000 × 1 and anywhere.
+    Act(act::kSetBlitRegionFlag, {N(0)});
+    Act(act::kSetBlitStretchMode, {N(2)});
+    for (auto [w, h] : {std::pair{1, 100000}, {100000, 1}, {INT32_MAX, INT32_MAX}, {-5, 7}}) {
+        Act(act::kSetBlitDestPosition, {N(0), N(0)});
+        Act(act::kSetBlitDestSize, {N(w), N(h)});
+        Act(act::kBlitImage, {N(1)});
+        Act(act::kBlitOntoImage, {N(0)});
+    }
+    // While a worker holds the images every blit is refused.
+    Act(act::kSetBlitStretchMode, {N(0)});
+    Act(act::kSetBlitDestPosition, {N(0), N(0)});
+    Act(act::kClearWithColor, {C(kWhite)});
+    host_test::SetFileWorker(rd, true);
+    Act(act::kBlitImage, {N(1)});
+    Act(act::kBlitBackground);
+    host_test::SetFileWorker(rd, false);
+    EXPECT_EQ(PixelAt(*Image(0), 5, 5), kWhite);
+    EXPECT_EQ(frame->ProtocolFaults(), 0);
+}
+
+}  // namespace
