@@ -5,6 +5,7 @@
 
 #include "images_support.h"
 #include "mmfs2/mmfs2.h"
+#include "winapi/desktop.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ protected:
     }
     Expr CanvasExp(int32_t number) { return Expr::ObjectExpression(canvas, number, {}); }
     Action CountInto(int32_t slot) {
-        return Action::SetGlobal(slot, Expr::Binary(host::ExprOp::Add, Expr::Global(slot),
-                                                    Expr::Int(1)));
+        return Action::SetGlobal(slot,
+                                 Expr::Binary(host::ExprOp::Add, Expr::Global(slot), Expr::Int(1)));
     }
     const BlitSettings& Settings() { return RecordOf(rd).blit; }
 };
@@ -84,9 +85,17 @@ TEST_F(BlitTest, SettingActionsStoreTheirValues) {
     EXPECT_EQ(b.stretchMode, 5);
     EXPECT_EQ(b.useRegion, 1);
     // The string form of the mode.
-    const std::pair<const char*, int32_t> names[] = {
-        {"SEMI-TRANSPARENCY", 1}, {"semi transparency", 0}, {"", 0}, {"Invert", 2},
-        {"xOr", 3},  {"and", 4}, {"OR", 5}, {"Add", 9}, {"mono", 10}, {"sub", 11}, {"subtract", 0}};
+    const std::pair<const char*, int32_t> names[] = {{"SEMI-TRANSPARENCY", 1},
+                                                     {"semi transparency", 0},
+                                                     {"", 0},
+                                                     {"Invert", 2},
+                                                     {"xOr", 3},
+                                                     {"and", 4},
+                                                     {"OR", 5},
+                                                     {"Add", 9},
+                                                     {"mono", 10},
+                                                     {"sub", 11},
+                                                     {"subtract", 0}};
     for (auto [name, mode] : names) {
         Act(act::kSetBlitModeByEffectName, {Param::String(name)});
         EXPECT_EQ(Settings().mode, mode) << name;
@@ -442,6 +451,69 @@ TEST_F(BlitTest, BackdropsStayBehindTheObjects) {
     frame->Run(3);
     EXPECT_EQ(PixelAt(frame->Display(), 65, 75), kWhite);
     EXPECT_EQ(PixelAt(frame->Display(), 59, 69), kGrey);
+}
+
+TEST_F(BlitTest, WindowsOfTheDesktop) {
+    TwoImages();
+    DesktopReset(300, 200, kBlue);
+    const RECT rect{40, 30, 70, 50};
+    HWND window = DesktopCreateWindow(&rect, kGreen);
+    ASSERT_NE(window, nullptr);
+    DesktopSetPixel(window, 1, 2, kRed);
+    const int32_t handle = int32_t(reinterpret_cast<uintptr_t>(window));
+    // The window's pixels, from its corner, at the destination position.
+    Act(act::kSetBlitDestPosition, {N(3), N(3)});
+    Act(act::kBlitWindow, {N(handle)});
+    EXPECT_TRUE(Redraw());
+    EXPECT_EQ(PixelAt(*Image(0), 3, 3), kGreen);
+    EXPECT_EQ(PixelAt(*Image(0), 4, 5), kRed);
+    EXPECT_EQ(PixelAt(*Image(0), 2, 2), kWhite);
+    // Handle 0: the whole screen from (0, 0), the window over the wallpaper.
+    Act(act::kSetBlitDestPosition, {N(-40), N(-30)});
+    Act(act::kBlitWindow, {N(0)});
+    EXPECT_EQ(PixelAt(*Image(0), 0, 0), kGreen);
+    EXPECT_EQ(PixelAt(*Image(0), 1, 2), kRed);
+    Act(act::kSetBlitDestPosition, {N(0), N(0)});
+    Act(act::kBlitWindow, {N(0)});
+    EXPECT_EQ(PixelAt(*Image(0), 0, 0), kBlue);
+    // XOR (like 2, 4, 5) combines by OR.
+    Act(act::kClearWithColor, {C(kRed)});
+    Act(act::kSetBlitMode, {N(3)});
+    Act(act::kBlitWindow, {N(handle)});
+    EXPECT_EQ(PixelAt(*Image(0), 5, 5), kRed | kGreen);
+    // Stretched: the window's 30 × 20 onto 15 × 10.
+    Act(act::kSetBlitMode, {N(0)});
+    Act(act::kClearWithColor, {C(kWhite)});
+    Act(act::kSetBlitStretchMode, {N(1)});
+    Act(act::kSetBlitDestSize, {N(15), N(10)});
+    Act(act::kBlitWindow, {N(handle)});
+    EXPECT_EQ(PixelAt(*Image(0), 14, 9), kGreen);
+    EXPECT_EQ(PixelAt(*Image(0), 15, 10), kWhite);
+    // Onto the window: only while the editing image is displayed.
+    Act(act::kSetBlitStretchMode, {N(0)});
+    Act(act::kSetBlitRegionFlag, {N(1)});
+    Act(act::kSetBlitSourceSize, {N(2), N(2)});
+    Act(act::kClearWithColor, {C(kWhite)});
+    Act(act::kBlitOntoWindow, {N(handle)});
+    EXPECT_EQ(DesktopGetPixel(window, 0, 0), kWhite);
+    EXPECT_EQ(DesktopGetPixel(window, 2, 2), kGreen);
+    Act(act::kSetCurrentImage, {N(1)});
+    Act(act::kClearWithColor, {C(kBlack)});
+    Act(act::kBlitOntoWindow, {N(handle)});
+    EXPECT_EQ(DesktopGetPixel(window, 0, 0), kWhite);
+    // A handle that names no window does nothing.
+    Act(act::kSetCurrentImage, {N(0)});
+    ClearRedraw();
+    for (int32_t bogus : {handle + 4, 1, -1, INT32_MIN, 0x0DC00004}) {
+        Act(act::kBlitWindow, {N(bogus)});
+        Act(act::kBlitOntoWindow, {N(bogus)});
+    }
+    EXPECT_FALSE(Redraw());
+    EXPECT_EQ(PixelAt(*Image(0), 0, 0), kBlack);
+    DesktopDestroyWindow(window);
+    Act(act::kBlitWindow, {N(handle)});
+    EXPECT_EQ(PixelAt(*Image(0), 0, 0), kBlack);
+    DesktopReset(1024, 768, 0x808080);
 }
 
 TEST_F(BlitTest, BadInputIsRefusedSilently) {

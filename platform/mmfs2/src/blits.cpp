@@ -3,6 +3,7 @@
 #include "blit/blit.h"
 #include "image_state.h"
 #include "mmfs2/mmfs2.h"
+#include "winapi/desktop.h"
 
 using namespace mmfs2;
 using namespace mmfs2::blit;
@@ -76,4 +77,18 @@ bool HostImage::FilterBlit(HostImage& destination, int32_t x, int32_t y, int32_t
                                         userValue, WatchHolds, &watch);
     if (!watch.storageChanged) target.RemoveWatch(watch);
     return done;
+}
+
+// On this stand-in the context draws straight on the image's buffer, which
+// is laid out as a DIB already. A Windows build of the library needs a memory
+// context with a DIB section instead, the image copied into it here and back
+// out of it in ReleaseImageDC.
+void* HostImage::GetImageDC() {
+    const ImageState& state = ImageState::Of(*this);
+    if (!state.HasPixels() || state.Depth() != 24) return nullptr;
+    return DesktopCreatePixelDC(state.TopRow(), state.Width(), state.Height(), state.PitchBytes());
+}
+
+void HostImage::ReleaseImageDC(void* dc) {
+    if (dc) DesktopDeletePixelDC(static_cast<HDC>(dc));
 }

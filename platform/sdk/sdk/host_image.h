@@ -207,6 +207,14 @@ public:
                     int32_t width, int32_t height, bool transparent, FilterRoutine routine,
                     uintptr_t userValue) const;
 
+    // ---- Windows ----------------------------------------------------------------
+    // A device context (an HDC) that draws on and reads this 24-bit image,
+    // for the Windows calls (BitBlt, StretchBlt); null for an image without
+    // pixels or of 8 bits. Hand it back with ReleaseImageDC before the image
+    // changes size or goes.
+    void* GetImageDC();
+    void ReleaseImageDC(void* dc);
+
 private:
     mmfs2::ImageState* state_;       // never null
     friend class mmfs2::ImageState;  // ImageState::Of(image) reaches it

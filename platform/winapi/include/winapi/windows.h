@@ -254,6 +254,39 @@ WINAPI_EXPORT DWORD WINAPI GetGlyphOutlineA(HDC dc, UINT character, UINT format,
 WINAPI_EXPORT HANDLE WINAPI GetCurrentProcess();
 WINAPI_EXPORT DWORD WINAPI GetGuiResources(HANDLE process, DWORD flags);
 
+// ---- Windows of the desktop and their device contexts ------------------------
+// The Linux stand-in keeps a virtual desktop of its own (winapi/desktop.h):
+// a screen of a size, and windows with a rectangle and pixels, the later
+// ones over the earlier. The device context of a window reaches its pixels
+// (origin at its top-left corner); the screen's (GetDC(null)) what the screen
+// shows, writes going to the window on top at each point. Colours are
+// COLORREF, 0x00BBGGRR. Only SRCCOPY and SRCPAINT are raster operations
+// here, and only these contexts and an image's (HostImage::GetImageDC) take
+// part in BitBlt and StretchBlt.
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr DWORD SRCCOPY = 0x00CC0020;   // destination = source
+constexpr DWORD SRCPAINT = 0x00EE0086;  // destination = source OR destination
+
+// Null for a handle that names no window; GetDC(null) is the screen's.
+WINAPI_EXPORT HDC WINAPI GetDC(HWND window);
+// 1 when the context was the window's and is now released, else 0.
+WINAPI_EXPORT int WINAPI ReleaseDC(HWND window, HDC dc);
+// The window's rectangle in screen coordinates; FALSE for no window.
+WINAPI_EXPORT BOOL WINAPI GetWindowRect(HWND window, RECT* rect);
+WINAPI_EXPORT int WINAPI GetSystemMetrics(int index);
+// Source pixels outside the source's surface are not copied; destination
+// pixels outside its surface are not written. FALSE for an unknown context
+// or raster operation.
+WINAPI_EXPORT BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC source,
+                                 int sourceX, int sourceY, DWORD rop);
+// Each destination pixel takes the source pixel it falls on (COLORONCOLOR);
+// FALSE also for a size that is not positive.
+WINAPI_EXPORT BOOL WINAPI StretchBlt(HDC destination, int x, int y, int width, int height,
+                                     HDC source, int sourceX, int sourceY, int sourceWidth,
+                                     int sourceHeight, DWORD rop);
+
 // ---- Threads ----------------------------------------------------------------
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 constexpr DWORD WAIT_OBJECT_0 = 0;
