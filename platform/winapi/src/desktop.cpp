@@ -3,6 +3,8 @@
 //
 // Handles are numbers looked up in tables, never addresses: a handle an
 // event line makes up names nothing and is refused, whatever its value.
+#include "winapi/desktop.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,8 +13,6 @@
 #include <mutex>
 #include <new>
 #include <vector>
-
-#include "winapi/desktop.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ enum class DcKind { Screen, Window, Pixels };
 
 struct DeviceContext {
     DcKind kind;
-    uintptr_t window = 0;  // Window: its handle
+    uintptr_t window = 0;       // Window: its handle
     uint8_t* topRow = nullptr;  // Pixels
     int width = 0, height = 0, pitchBytes = 0;
 };
@@ -71,7 +71,9 @@ struct Desktop {
                 colour = window.pixels[size_t(iy) * size_t(window.Width()) + size_t(ix)];
                 return true;
             }
-            case DcKind::Screen: colour = ScreenAt(ix, iy); return true;
+            case DcKind::Screen:
+                colour = ScreenAt(ix, iy);
+                return true;
             case DcKind::Pixels: {
                 const uint8_t* p = dc.topRow + ptrdiff_t(iy) * dc.pitchBytes + ptrdiff_t(ix) * 3;
                 colour = DWORD(p[2]) | DWORD(p[1]) << 8 | DWORD(p[0]) << 16;
@@ -117,8 +119,12 @@ struct Desktop {
                 h = window.Height();
                 return;
             }
-            case DcKind::Screen: w = width, h = height; return;
-            case DcKind::Pixels: w = dc.width, h = dc.height; return;
+            case DcKind::Screen:
+                w = width, h = height;
+                return;
+            case DcKind::Pixels:
+                w = dc.width, h = dc.height;
+                return;
         }
         w = h = 0;
     }
@@ -167,8 +173,10 @@ BOOL Copy(HDC destination, int x, int y, int w, int h, HDC source, DWORD rop, So
     if (!to || !from || !KnownRop(rop)) return FALSE;
     int dw, dh;
     d.Extent(*to, dw, dh);
-    const int64_t i0 = std::max<int64_t>(0, -int64_t(x)), i1 = std::min<int64_t>(w, int64_t(dw) - x);
-    const int64_t j0 = std::max<int64_t>(0, -int64_t(y)), j1 = std::min<int64_t>(h, int64_t(dh) - y);
+    const int64_t i0 = std::max<int64_t>(0, -int64_t(x)),
+                  i1 = std::min<int64_t>(w, int64_t(dw) - x);
+    const int64_t j0 = std::max<int64_t>(0, -int64_t(y)),
+                  j1 = std::min<int64_t>(h, int64_t(dh) - y);
     if (i1 <= i0 || j1 <= j0) return TRUE;
     // Everything is read before anything is written, so a surface copied onto
     // itself gives what a copy taken first would. Bit 24 marks a pixel read.
@@ -276,8 +284,7 @@ WINAPI_EXPORT DWORD WINAPI DesktopScreenPixel(int x, int y) {
     return d.ScreenAt(x, y);
 }
 
-WINAPI_EXPORT HDC WINAPI DesktopCreatePixelDC(void* topRow, int width, int height,
-                                              int pitchBytes) {
+WINAPI_EXPORT HDC WINAPI DesktopCreatePixelDC(void* topRow, int width, int height, int pitchBytes) {
     if (!topRow || width <= 0 || height <= 0) return nullptr;
     Desktop& d = TheDesktop();
     std::lock_guard<std::mutex> guard(d.lock);
@@ -340,8 +347,8 @@ WINAPI_EXPORT int WINAPI GetSystemMetrics(int index) {
     return 0;
 }
 
-WINAPI_EXPORT BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height,
-                                 HDC source, int sourceX, int sourceY, DWORD rop) {
+WINAPI_EXPORT BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC source,
+                                 int sourceX, int sourceY, DWORD rop) {
     if (width <= 0 || height <= 0) return TRUE;
     return Copy(destination, x, y, width, height, source, rop,
                 [&](int64_t i, int64_t j, int64_t& sx, int64_t& sy) {

@@ -25,6 +25,5 @@ WINAPI_EXPORT DWORD WINAPI DesktopScreenPixel(int x, int y);
 // bytes; row 0 at `topRow`, the next at `topRow + pitchBytes`): how the host
 // image library hands out an image's device context on this stand-in, where
 // no DIB section is needed to draw on memory it already has.
-WINAPI_EXPORT HDC WINAPI DesktopCreatePixelDC(void* topRow, int width, int height,
-                                              int pitchBytes);
+WINAPI_EXPORT HDC WINAPI DesktopCreatePixelDC(void* topRow, int width, int height, int pitchBytes);
 WINAPI_EXPORT BOOL WINAPI DesktopDeletePixelDC(HDC dc);
