@@ -141,16 +141,15 @@ RunHeader& Frame::runHeader() {
 }
 
 uint16_t Frame::AddBankImage(const HostImage& image) {
-    if (!image.IsValid() || state_->bank.size() >= 0xFFFF) return 0;
-    auto copy = std::make_unique<HostImage>();
-    if (!copy->CopyFrom(image)) return 0;
-    state_->bank.push_back(std::move(copy));
-    return uint16_t(state_->bank.size());
+    return state_->bank.Add(image);
 }
 
 const HostImage* Frame::BankImage(uint16_t handle) const {
-    if (handle == 0 || handle > state_->bank.size()) return nullptr;
-    return state_->bank[handle - 1u].get();
+    return state_->bank.Find(handle);
+}
+
+ImageBank& Frame::Bank() {
+    return state_->bank;
 }
 
 void Frame::SetBackgroundColour(uint32_t colour) {

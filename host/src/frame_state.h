@@ -116,8 +116,7 @@ struct Frame::State {
 
     std::unique_ptr<HostRunHeader> run;
     ServicesRecord services{};
-    ApplicationRecord application{};
-    std::vector<std::unique_ptr<HostImage>> bank;  // handle n at n - 1
+    ImageBank bank;
 
     uint32_t backgroundColour = 0;
     HostImage background;  // the frame window's image

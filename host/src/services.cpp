@@ -1,6 +1,5 @@
-// The run-time services the plug-in finds in the run header, and the image
-// bank routine of the application record. Each is entered from plug-in code:
-// none lets an exception out.
+// The run-time services the plug-in finds in the run header. Each is entered
+// from plug-in code: none lets an exception out.
 #include <cstring>
 #include <new>
 
@@ -172,19 +171,12 @@ void KANVO_STDCALL AddBackdropService(HostImage* image, int32_t x, int32_t y, in
                             int32_t(uint32_t(y) + uint32_t(image->GetHeight()))});
 }
 
-HostImage* KANVO_STDCALL BankImageRoutine(ApplicationRecord* application, uint16_t handle) {
-    if (!application || !application->hostContext || handle == 0) return nullptr;
-    auto state = static_cast<Frame::State*>(application->hostContext);
-    if (handle > state->bank.size()) return nullptr;
-    return state->bank[handle - 1u].get();
-}
-
 }  // namespace
 
 void InstallServices(Frame::State& state) {
     RunHeader& run = state.run->run;
     run.frameWindow = state.settings.frameWindow;
-    run.application = &state.application;
+    run.application = state.bank.Record();
     run.generateEvent = GenerateEventService;
     run.pushEvent = PushEventService;
     run.stringSpace = StringSpaceService;
@@ -194,8 +186,6 @@ void InstallServices(Frame::State& state) {
     run.services = &state.services;
     state.services.filterManager = nullptr;  // no image filters yet
     state.services.addBackdrop = AddBackdropService;
-    state.application.bankImage = BankImageRoutine;
-    state.application.hostContext = &state;
 }
 
 ActiveFrame::ActiveFrame(Frame::State* state) : previous_(activeFrame) {

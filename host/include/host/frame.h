@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/events.h"
+#include "host/image_bank.h"
 #include "host/plugin.h"
 #include "host/vocabulary.h"
 #include "sdk/edit_data.h"
@@ -91,6 +92,8 @@ public:
     uint16_t AddBankImage(const HostImage& image);
     // Null for an unknown handle.
     const HostImage* BankImage(uint16_t handle) const;
+    // The application's image bank, which the editor shares.
+    ImageBank& Bank();
 
     // ---- The frame ------------------------------------------------------------------
     // The frame's background is an image of the frame's size, registered as

@@ -25,3 +25,15 @@ bool LockBankImage(ApplicationRecord* application, uint16_t handle, HostImage& t
 void UnlockBankImage(ApplicationRecord*, uint16_t, HostImage& temporary) {
     temporary.Delete();
 }
+
+uint16_t AddBankImage(ApplicationRecord* application, int32_t width, int32_t height, int32_t,
+                      int32_t, int32_t, int32_t, uint32_t transparentColour, uint32_t mode, int32_t,
+                      int32_t) {
+    if (!application || !application->addImage || width <= 0 || height <= 0) return 0;
+    return application->addImage(application, width, height, transparentColour & 0xFFFFFF, mode);
+}
+
+bool DeleteBankImage(ApplicationRecord* application, uint16_t handle) {
+    if (!application || !application->deleteImage || handle == 0) return false;
+    return application->deleteImage(application, handle) != 0;
+}

@@ -13,6 +13,20 @@
 // which ends the loan and leaves `temporary` without pixels.
 bool LockBankImage(ApplicationRecord* application, uint16_t handle, HostImage& temporary);
 void UnlockBankImage(ApplicationRecord* application, uint16_t handle, HostImage& temporary);
+// Adds a new image of width × height to the application's image bank, filled
+// with `transparentColour`, which becomes its transparent colour; returns its
+// handle, or 0 when the bank takes no new image (a size not positive, no
+// memory, a bank that stores none). The hot spot, the action point and the
+// two reserved values are the bank's own and passed as 0. The low 4 bits of
+// `mode` are the editor's mode word; kBankImageAlpha gives the new image an
+// alpha plane, every value 0.
+constexpr uint32_t kBankImageAlpha = 0x1000;
+uint16_t AddBankImage(ApplicationRecord* application, int32_t width, int32_t height,
+                      int32_t hotSpotX, int32_t hotSpotY, int32_t actionX, int32_t actionY,
+                      uint32_t transparentColour, uint32_t mode, int32_t reserved1,
+                      int32_t reserved2);
+// Takes an image out of the bank; false for an unknown handle.
+bool DeleteBankImage(ApplicationRecord* application, uint16_t handle);
 
 // ---- Frame windows -------------------------------------------------------------
 // The host shows each frame in a frame window, named by the identifier in the

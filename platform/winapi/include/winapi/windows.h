@@ -26,6 +26,8 @@ using HDC = void*;
 using HWND = void*;
 using HRSRC = void*;
 using HGLOBAL = void*;
+using HMENU = void*;
+using UINT_PTR = uintptr_t;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -301,3 +303,56 @@ WINAPI_EXPORT HANDLE WINAPI CreateThread(void* security, DWORD stackBytes,
 WINAPI_EXPORT DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 WINAPI_EXPORT BOOL WINAPI CloseHandle(HANDLE handle);
 WINAPI_EXPORT void WINAPI Sleep(DWORD milliseconds);
+
+// ---- Popup menus ------------------------------------------------------------
+// A menu holds items in order: strings with a command identifier, separators
+// and submenus. A submenu appended to a menu belongs to it from then on and
+// is destroyed with it. Positions count from 0.
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_SEPARATOR = 0x0800;
+
+WINAPI_EXPORT HMENU WINAPI CreatePopupMenu();
+// With MF_POPUP, `idOrSubmenu` is the submenu's handle; with MF_SEPARATOR the
+// text is not read. FALSE for a handle that names no menu, and for a submenu
+// that already belongs to a menu or would contain its parent.
+WINAPI_EXPORT BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrSubmenu, LPCSTR text);
+// Destroys the menu and every submenu it holds.
+WINAPI_EXPORT BOOL WINAPI DestroyMenu(HMENU menu);
+WINAPI_EXPORT BOOL WINAPI IsMenu(HMENU menu);
+// -1 for a handle that names no menu.
+WINAPI_EXPORT int WINAPI GetMenuItemCount(HMENU menu);
+// The command identifier of the item; 0 for a separator; 0xFFFFFFFF for a
+// submenu or a position outside the menu.
+WINAPI_EXPORT UINT WINAPI GetMenuItemID(HMENU menu, int position);
+// Null unless the item at `position` is a submenu.
+WINAPI_EXPORT HMENU WINAPI GetSubMenu(HMENU menu, int position);
+// Copies the item's text (at most size - 1 characters and a terminator) and
+// returns the characters copied; with a null buffer, returns the text's
+// length. `flags`: MF_BYPOSITION, or MF_BYCOMMAND to find the item by its
+// identifier, submenus included. 0 when there is no such item.
+WINAPI_EXPORT int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int sizeBytes,
+                                        UINT flags);
+// The item's MF_ flags; a submenu's item count in bits 8 to 15 beside
+// MF_POPUP. 0xFFFFFFFF when there is no such item.
+WINAPI_EXPORT UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+
+// ---- Message boxes ----------------------------------------------------------
+constexpr UINT MB_OK = 0x0000;
+constexpr UINT MB_OKCANCEL = 0x0001;
+constexpr UINT MB_YESNOCANCEL = 0x0003;
+constexpr UINT MB_YESNO = 0x0004;
+constexpr UINT MB_ICONWARNING = 0x0030;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Shows `text` and waits for the user's answer: the identifier of the button
+// pressed. `owner` may be null (a box of its own).
+WINAPI_EXPORT int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
