@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_commands.h"
 #include "host/png_io.h"
 #include "kvs/script.h"
 
@@ -23,7 +24,8 @@ constexpr int kExitSystem = 3;  // a plug-in or an output file failed
 const char kSynopsis[] =
     "usage: kanvo run SCRIPT [--frames N] [--out FILE.png] [--out-dir DIR] [--smallest-png]\n"
     "                        [--plugins DIR]\n"
-    "       kanvo vocabulary [--plugins DIR]\n";
+    "       kanvo vocabulary [--plugins DIR]\n"
+    "       kanvo editor COMMAND ... (below)\n";
 const char kDetails[] =
     "\n"
     "run         runs SCRIPT (a .kvs event script) and writes the frame display after\n"
@@ -58,7 +60,7 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     options.command = argv[1];
     const bool run = options.command == "run";
     if (!run && options.command != "vocabulary") {
-        return "unknown command '" + options.command + "': expected run or vocabulary";
+        return "unknown command '" + options.command + "': expected run, vocabulary or editor";
     }
     std::vector<std::string> given;
     for (int i = 2; i < argc; ++i) {
@@ -216,8 +218,13 @@ int main(int argc, char** argv) {
     Options options;
     if (argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
         fputs(kSynopsis, stdout);
+        fputs(kvs::kEditorSynopsis, stdout);
         fputs(kDetails, stdout);
+        fputs(kvs::kEditorDetails, stdout);
         return 0;
+    }
+    if (argc >= 2 && !strcmp(argv[1], "editor")) {
+        return kvs::RunEditorCommand(argc - 2, argv + 2, ProgramDir());
     }
     const std::string wrong = ParseOptions(argc, argv, options);
     if (!wrong.empty()) {

@@ -144,16 +144,15 @@ int32_t EditorHost::GetProperties(EditData* edit, int32_t masterItem) {
                                                               masterItem);
 }
 void EditorHost::ReleaseProperties(EditData* edit, int32_t masterItem) {
-    CallVoid<ENTRY_TYPE(void, EditData*, int32_t)>(*state_, "ReleaseProperties", edit,
-                                                   masterItem);
+    CallVoid<ENTRY_TYPE(void, EditData*, int32_t)>(*state_, "ReleaseProperties", edit, masterItem);
 }
 CPropValue* EditorHost::GetPropValue(EditData* edit, uint32_t id) {
     return CallEntry<ENTRY_TYPE(CPropValue*, EditData*, uint32_t)>(
         *state_, "GetPropValue", static_cast<CPropValue*>(nullptr), edit, id);
 }
 void EditorHost::SetPropValue(EditData* edit, uint32_t id, CPropValue* value) {
-    CallVoid<ENTRY_TYPE(void, EditData*, uint32_t, CPropValue*)>(*state_, "SetPropValue", edit,
-                                                                 id, value);
+    CallVoid<ENTRY_TYPE(void, EditData*, uint32_t, CPropValue*)>(*state_, "SetPropValue", edit, id,
+                                                                 value);
 }
 int32_t EditorHost::GetPropCheck(EditData* edit, uint32_t id) {
     return CallEntry<ENTRY_TYPE(int32_t, EditData*, uint32_t)>(*state_, "GetPropCheck", 0, edit,
@@ -206,8 +205,7 @@ uint32_t EditorHost::SetTextAlignment(EditData* edit, uint32_t alignment) {
 // ---- Menus -----------------------------------------------------------------------------
 
 HMENU EditorHost::GetMenu(AceKind kind, EditData* edit) {
-    static const char* const kNames[] = {"GetConditionMenu", "GetActionMenu",
-                                         "GetExpressionMenu"};
+    static const char* const kNames[] = {"GetConditionMenu", "GetActionMenu", "GetExpressionMenu"};
     ObjectInfo info{};
     return CallEntry<ENTRY_TYPE(HMENU, ObjectInfo*, EditData*)>(
         *state_, kNames[int(kind)], static_cast<HMENU>(nullptr), &info, edit);
@@ -269,7 +267,9 @@ EditorHost::About EditorHost::GetObjInfos(EditData* edit) {
     char fields[5][kAboutFieldBytes] = {};
     CallVoid<ENTRY_TYPE(void, EditData*, char*, char*, char*, char*, char*)>(
         *state_, "GetObjInfos", edit, fields[0], fields[1], fields[2], fields[3], fields[4]);
-    auto text = [](const char* field) { return std::string(field, strnlen(field, kAboutFieldBytes)); };
+    auto text = [](const char* field) {
+        return std::string(field, strnlen(field, kAboutFieldBytes));
+    };
     return {text(fields[0]), text(fields[1]), text(fields[2]), text(fields[3]), text(fields[4])};
 }
 std::string EditorHost::GetHelpFileName() {

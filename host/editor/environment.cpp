@@ -33,8 +33,8 @@ void InsertTable(EditorHost::State& state, const PropertyEntry* table, intptr_t 
     inserted.lastValue = int32_t(lastValue);
     for (size_t i = 0; table && i < kMaxTableEntries && table[i].identifier != 0; ++i) {
         const PropertyEntry& e = table[i];
-        inserted.entries.push_back({e.identifier, TextAt(e.name), TextAt(e.info), e.type,
-                                    e.options, TextAt(e.createParam)});
+        inserted.entries.push_back({e.identifier, TextAt(e.name), TextAt(e.info), e.type, e.options,
+                                    TextAt(e.createParam)});
     }
     state.tables.push_back(std::move(inserted));
 }

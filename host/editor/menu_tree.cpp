@@ -47,7 +47,8 @@ void Format(const MenuTree& tree, int depth, const CommandName& name, std::strin
                 out += "---";
                 break;
             case MenuTree::Kind::Command:
-                out += "\"" + item.text + "\" -> " + (name ? name(item.id) : std::to_string(item.id));
+                out +=
+                    "\"" + item.text + "\" -> " + (name ? name(item.id) : std::to_string(item.id));
                 break;
             case MenuTree::Kind::Submenu:
                 out += "\"" + item.text + "\" >";

@@ -80,8 +80,8 @@ KANVO_ENTRY(int32_t) EditObject(EditEnvironment* env, void*, void*, EditData* ed
 
 // The author resized the object: the size follows, and a shown image 0 is
 // replaced by a copy of it at the new size.
-KANVO_ENTRY(int32_t) SetEditSize(EditEnvironment* env, EditData* edit, int32_t width,
-                                 int32_t height) {
+KANVO_ENTRY(int32_t)
+SetEditSize(EditEnvironment* env, EditData* edit, int32_t width, int32_t height) {
     if (!edit) return 1;
     const int16_t newWidth = Side16(width), newHeight = Side16(height);
     const bool loadFirst = edit->loadFirstImageOnStart != 0;

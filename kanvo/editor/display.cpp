@@ -6,8 +6,8 @@
 // A point is transparent where image 0 shows nothing: alpha 0 where the image
 // has an alpha plane, its transparent colour where it has none, and anywhere
 // outside the image.
-KANVO_ENTRY(int32_t) IsTransparent(EditEnvironment* env, void*, EditData* edit, int32_t x,
-                                   int32_t y) {
+KANVO_ENTRY(int32_t)
+IsTransparent(EditEnvironment* env, void*, EditData* edit, int32_t x, int32_t y) {
     if (!edit || edit->imageHandles[0] == 0 || !edit->loadFirstImageOnStart) return 0;
     OpenedBankImage first(env, edit->imageHandles[0]);
     if (!first.opened()) return 0;

@@ -34,8 +34,7 @@ inline int32_t StoredImageCount(const EditData& edit) {
 
 // Image 0 is what the frame editor shows and the icon is made of.
 inline bool ShowsFirstImage(const EditData& edit) {
-    return edit.imageHandles[0] != 0 &&
-           (!edit.useMultipleImages || edit.loadFirstImageOnStart);
+    return edit.imageHandles[0] != 0 && (!edit.useMultipleImages || edit.loadFirstImageOnStart);
 }
 
 // The frame editor's requests; nothing without a request routine.

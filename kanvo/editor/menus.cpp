@@ -21,10 +21,10 @@ constexpr UINT kEnableMultipleImages = 24999;
 
 enum class Shown : uint8_t {
     Always,
-    Multiple,             // without EditData, or with "Use multiple images"
-    SingleImage,          // with EditData and without "Use multiple images"
-    CurrentImageChosen,   // without EditData, or with several images and the
-                          // current image displayed ("Display editing image" clear)
+    Multiple,               // without EditData, or with "Use multiple images"
+    SingleImage,            // with EditData and without "Use multiple images"
+    CurrentImageChosen,     // without EditData, or with several images and the
+                            // current image displayed ("Display editing image" clear)
     EditingImageDisplayed,  // every other case: one image, or the editing one shown
 };
 
@@ -384,12 +384,13 @@ size_t Build(HMENU menu, const MenuItem* items, size_t count, size_t at, UINT ba
                 Build(menu, item.items, item.count, 0, base, edit, ok);
                 break;
             case Kind::Separator:
-                if (menu && IsShown(item.shown, edit)) ok = AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+                if (menu && IsShown(item.shown, edit))
+                    ok = AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
                 break;
             case Kind::Command:
                 if (menu && IsShown(item.shown, edit)) {
-                    const UINT id = item.number < 0 ? kEnableMultipleImages
-                                                    : base + UINT(item.number);
+                    const UINT id =
+                        item.number < 0 ? kEnableMultipleImages : base + UINT(item.number);
                     ok = AppendMenuA(menu, MF_STRING, id, item.text);
                 }
                 break;
@@ -403,8 +404,8 @@ size_t Build(HMENU menu, const MenuItem* items, size_t count, size_t at, UINT ba
                 // A hidden submenu is walked all the same, into nothing, to find its End.
                 at = Build(submenu, items, count, at, base, edit, ok);
                 if (!submenu) break;
-                if (!ok || !AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu),
-                                        item.text)) {
+                if (!ok ||
+                    !AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), item.text)) {
                     DestroyMenu(submenu);
                     ok = false;
                 }

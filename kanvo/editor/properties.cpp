@@ -1,6 +1,8 @@
 // The property sheet of a Kanvo object: its two tables, the values, check
 // states and enabled states the sheet asks for, the author's changes stored
 // into the EditData, the image list editor and the "Remove" button.
+#include "sdk/properties.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -8,7 +10,6 @@
 
 #include "editor/edit_session.h"
 #include "mmfs2/mmfs2.h"
-#include "sdk/properties.h"
 #include "shell/entry_points.h"
 
 namespace {
@@ -168,8 +169,9 @@ int32_t EditImageList(EditEnvironment* env, EditData* edit) {
     // The count comes back whatever the editor answered; the record never
     // holds more than its 16 handles.
     int32_t count = params.imageCount;
-    edit->imageCount = int16_t(count < 0 ? 0 : count > kEditDataImageSlots ? kEditDataImageSlots
-                                                                            : count);
+    edit->imageCount = int16_t(count < 0                     ? 0
+                               : count > kEditDataImageSlots ? kEditDataImageSlots
+                                                             : count);
     if (result != 0 && edit->imageHandles[0] != 0) {
         ApplicationRecord* bank = ImageBankOf(env);
         HostImage first;
@@ -197,8 +199,8 @@ KANVO_ENTRY(CPropValue*) GetPropValue(EditEnvironment*, EditData* edit, uint32_t
     return NewImageListValue(*edit);
 }
 
-KANVO_ENTRY(void) SetPropValue(EditEnvironment* env, EditData* edit, uint32_t id,
-                               CPropValue* value) {
+KANVO_ENTRY(void)
+SetPropValue(EditEnvironment* env, EditData* edit, uint32_t id, CPropValue* value) {
     if (edit && id == prop::kImages) StoreImageList(env, edit, value);
 }
 

@@ -448,12 +448,11 @@ TEST(EditorMenus, OneImageLeavesOutWhatManagesSeveral) {
     MenuOf menu{editor};
     for (bool displayEditing : {false, true}) {
         EditData edit = Settings(false, displayEditing);
-        EXPECT_EQ(menu(AceKind::Condition, &edit),
-                  Without(kConditionsAll,
-                          "  \"Compare to current image\" -> C9\n"
-                          "  \"Compare to editing image\" -> C10\n"
-                          "  \"Set editing image\" -> C7\n"
-                          "  ---\n"));
+        EXPECT_EQ(menu(AceKind::Condition, &edit), Without(kConditionsAll,
+                                                           "  \"Compare to current image\" -> C9\n"
+                                                           "  \"Compare to editing image\" -> C10\n"
+                                                           "  \"Set editing image\" -> C7\n"
+                                                           "  ---\n"));
 
         std::string actions = Without(kActionsAll,
                                       "  \"Select new images\" -> A110\n"

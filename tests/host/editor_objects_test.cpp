@@ -25,9 +25,9 @@ void ExpectDefaultsBesideTheFont(const EditData& edit) {
     EXPECT_EQ(edit.objectWidth, 320);
     EXPECT_EQ(edit.objectHeight, 240);
     EXPECT_EQ(edit.loadFirstImageOnStart, 1);
-    for (uint8_t setting : {edit.useAbsoluteCoords, edit.threadedFileIo, edit.keepPoints,
-                            edit.useMultipleImages, edit.displayEditingImage,
-                            edit.selectNewImages}) {
+    for (uint8_t setting :
+         {edit.useAbsoluteCoords, edit.threadedFileIo, edit.keepPoints, edit.useMultipleImages,
+          edit.displayEditingImage, edit.selectNewImages}) {
         EXPECT_EQ(setting, 0);
     }
     EXPECT_EQ(edit.textColor, 0u);

@@ -56,16 +56,14 @@ TEST(EditorProperties, TwoTablesAreInsertedWithTheirEntries) {
         {0x80007, 10, "Select new images",
          "When an image is added, it is automatically selected as the editing image.", ""},
         {0x80006, 10, "Display editing image",
-         "\"Set current image\" will not be available and the editing image is drawn instead.",
-         ""},
+         "\"Set current image\" will not be available and the editing image is drawn instead.", ""},
         {0x80008, 14, "Settings", "", ""},
         {0x80009, 10, "Use absolute coordinates",
          "Coordinates are not relative to the kanvo position.", ""},
         {0x8000A, 10, "Keep points after drawing",
          "The polygon points will be kept after drawing one.", ""},
         {0x8000B, 10, "Threaded file input/output",
-         "If checked, the application does not freeze while a file is being loaded or saved.",
-         ""},
+         "If checked, the application does not freeze while a file is being loaded or saved.", ""},
     };
     const ExpectedEntry text[] = {
         {0x8000C, 10, "Multi-line",
@@ -126,11 +124,10 @@ TEST(EditorProperties, UseMultipleImagesEnablesTwoEntriesAndRedisplaysFour) {
     editor.host.ClearRequests();
     editor.host.SetPropCheck(&edit, kUseMultiple, 1);
     EXPECT_EQ(edit.useMultipleImages, 1);
-    EXPECT_EQ(Codes(editor.host), (Requests{{18, 0},
-                                            {4, kUseMultiple},
-                                            {4, kLoadFirst},
-                                            {4, kSelectNew},
-                                            {4, kDisplayEditing}}));
+    EXPECT_EQ(
+        Codes(editor.host),
+        (Requests{
+            {18, 0}, {4, kUseMultiple}, {4, kLoadFirst}, {4, kSelectNew}, {4, kDisplayEditing}}));
     for (const host::EditorRequest& r : editor.host.Requests()) {
         EXPECT_EQ(r.edit, &edit);
         const intptr_t expected = r.code == 4 ? 1 : 0;
@@ -147,9 +144,12 @@ TEST(EditorProperties, CheckBoxesStoreOneOrZeroAndRedisplayThemselves) {
         uint32_t id;
         uint8_t EditData::*field;
     } boxes[] = {
-        {0x80005, &EditData::loadFirstImageOnStart}, {0x80006, &EditData::displayEditingImage},
-        {0x80007, &EditData::selectNewImages},       {0x80009, &EditData::useAbsoluteCoords},
-        {0x8000A, &EditData::keepPoints},            {0x8000B, &EditData::threadedFileIo},
+        {0x80005, &EditData::loadFirstImageOnStart},
+        {0x80006, &EditData::displayEditingImage},
+        {0x80007, &EditData::selectNewImages},
+        {0x80009, &EditData::useAbsoluteCoords},
+        {0x8000A, &EditData::keepPoints},
+        {0x8000B, &EditData::threadedFileIo},
     };
     Editor editor;
     for (const auto& box : boxes) {
@@ -181,8 +181,8 @@ TEST(EditorProperties, TextCheckBoxesSetAndClearTheirFlags) {
         const uint32_t others = edit.drawTextFlags & ~box.flag;
         editor.host.ClearRequests();
         editor.host.SetPropCheck(&edit, box.id, 1);
-        EXPECT_EQ(edit.drawTextFlags, box.inverted ? others : others | box.flag) << std::hex
-                                                                                 << box.id;
+        EXPECT_EQ(edit.drawTextFlags, box.inverted ? others : others | box.flag)
+            << std::hex << box.id;
         EXPECT_EQ(editor.host.GetPropCheck(&edit, box.id), 1);
         EXPECT_EQ(Codes(editor.host), (Requests{{18, 0}, {4, box.id}}));
         editor.host.SetPropCheck(&edit, box.id, 0);
@@ -265,10 +265,10 @@ TEST(EditorProperties, ImageListBlocksOfAnySizeAreReadWithinThemselves) {
         int16_t count;               // stored afterwards; -1: untouched
     } cases[] = {
         {{}, -1},
-        {{7}, -1},                            // not even the count
-        {{0, 0}, 0},                          // an empty list
-        {{3, 0, 1, 0}, 1},                    // a count beyond the block
-        {{0xFF, 0xFF, 1, 0, 2, 0, 3}, 2},     // a half handle at the end
+        {{7}, -1},                                  // not even the count
+        {{0, 0}, 0},                                // an empty list
+        {{3, 0, 1, 0}, 1},                          // a count beyond the block
+        {{0xFF, 0xFF, 1, 0, 2, 0, 3}, 2},           // a half handle at the end
         {std::vector<uint8_t>(2 + 2 * 40, 1), 16},  // more than 16 handles
     };
     Editor editor;
@@ -379,8 +379,10 @@ TEST(EditorProperties, TheImageListEditorIsHandedTheStoredList) {
     EXPECT_EQ(edit.imageCount, 2);
     EXPECT_EQ(edit.imageHandles[0], picture);
     // Image 0 gives the object its size.
-    EXPECT_EQ(std::make_pair(edit.blankWidth, edit.blankHeight), std::make_pair(int16_t(64), int16_t(48)));
-    EXPECT_EQ(std::make_pair(edit.objectWidth, edit.objectHeight), std::make_pair(int16_t(64), int16_t(48)));
+    EXPECT_EQ(std::make_pair(edit.blankWidth, edit.blankHeight),
+              std::make_pair(int16_t(64), int16_t(48)));
+    EXPECT_EQ(std::make_pair(edit.objectWidth, edit.objectHeight),
+              std::make_pair(int16_t(64), int16_t(48)));
     EXPECT_EQ(Codes(editor.host), (Requests{{18, 0}, {4, kLoadFirst}, {4, kImages}}));
 
     // EditObject opens the same editor.
@@ -437,7 +439,8 @@ TEST(EditorProperties, RemoveAsksFirstAndForgetsTheImagesOnYes) {
     char text[128], caption[32];
     UINT type = 0;
     HWND owner = reinterpret_cast<HWND>(uintptr_t(1));
-    ASSERT_TRUE(WinapiTestLastMessageBox(text, sizeof text, caption, sizeof caption, &type, &owner));
+    ASSERT_TRUE(
+        WinapiTestLastMessageBox(text, sizeof text, caption, sizeof caption, &type, &owner));
     EXPECT_STREQ(text, "Do you really want to delete all images?");
     EXPECT_STREQ(caption, "Warning");
     EXPECT_EQ(type, MB_YESNO | MB_ICONWARNING);
@@ -478,8 +481,8 @@ TEST(EditorTextOptions, AlignmentBitsTranslateTheDrawTextFlags) {
         uint32_t flags;
         uint32_t bits;
     } reads[] = {
-        {0x120, 0x00},  {0x121, 0x02}, {0x122, 0x04}, {0x124, 0x10},
-        {0x128, 0x20},  {0x129, 0x22}, {0x12D, 0x32}, {0x0F, 0x36},
+        {0x120, 0x00}, {0x121, 0x02}, {0x122, 0x04}, {0x124, 0x10},
+        {0x128, 0x20}, {0x129, 0x22}, {0x12D, 0x32}, {0x0F, 0x36},
     };
     Editor editor;
     EditData edit = editor.NewObject();
@@ -495,9 +498,9 @@ TEST(EditorTextOptions, AlignmentBitsTranslateTheDrawTextFlags) {
         {0x120 | 0x2 | 0x8, 0x12, 0x120 | 0x1 | 0x4},  // both centres on right and bottom
         {0x120 | 0x1 | 0x8, 0x08, 0x120 | 0x1},        // top leaves the horizontal bits
         {0x120 | 0x2 | 0x4, 0x08, 0x120 | 0x2},
-        {0x120 | 0x1 | 0x4, 0x01, 0x120 | 0x4},        // left leaves the vertical bits
+        {0x120 | 0x1 | 0x4, 0x01, 0x120 | 0x4},  // left leaves the vertical bits
         {0x120, 0x04 | 0x20, 0x120 | 0x2 | 0x8},
-        {0x120, 0x02 | 0x04, 0x120 | 0x2},             // in order: right comes last
+        {0x120, 0x02 | 0x04, 0x120 | 0x2},  // in order: right comes last
         {0x120, 0x10 | 0x20, 0x120 | 0x8},
         {0x120 | 0x1, 0x00, 0x120 | 0x1},
         {0x120 | 0x1 | 0x4, 0x01 | 0x08, 0x120},

@@ -105,6 +105,36 @@ TEST(PluginDifferences, OnlyTheEditorDescribesItsVocabulary) {
     EXPECT_NE(Loaded().runtime->Proc("GetHelpFileName"), nullptr);
 }
 
+// Bitmaps 400 and 401 are the editor's: 32 x 32, 24 bits, each a packed DIB
+// (header, then the bits) with magenta where it is transparent.
+TEST(PluginDifferences, OnlyTheEditorCarriesItsBitmaps) {
+    for (uint32_t id : {400u, 401u}) {
+        EXPECT_TRUE(Loaded().runtime->Resource(RT_BITMAP, id).empty()) << id;
+        std::span<const uint8_t> dib = Loaded().editor->Resource(RT_BITMAP, id);
+        ASSERT_EQ(dib.size(), 40u + 32 * 32 * 3) << id;
+        auto field = [&](size_t offset, size_t bytes) {
+            uint32_t value = 0;
+            for (size_t i = 0; i < bytes; ++i) value |= uint32_t(dib[offset + i]) << (8 * i);
+            return value;
+        };
+        EXPECT_EQ(field(0, 4), 40u);   // BITMAPINFOHEADER
+        EXPECT_EQ(field(4, 4), 32u);   // width
+        EXPECT_EQ(field(8, 4), 32u);   // height, rows bottom-up
+        EXPECT_EQ(field(14, 2), 24u);  // bits per pixel
+        EXPECT_EQ(field(16, 4), 0u);   // BI_RGB
+        size_t magenta = 0, other = 0;
+        for (size_t at = 40; at < dib.size(); at += 3) {
+            const bool key = dib[at] == 0xFF && dib[at + 1] == 0 && dib[at + 2] == 0xFF;
+            (key ? magenta : other) += 1;
+        }
+        // A picture on a transparent ground, its corners clear.
+        EXPECT_GT(magenta, 100u) << id;
+        EXPECT_GT(other, 300u) << id;
+        EXPECT_EQ(field(40, 3), 0xFF00FFu) << id;
+        EXPECT_EQ(field(dib.size() - 3, 3), 0xFF00FFu) << id;
+    }
+}
+
 TEST(PluginLoading, RefusesWhatIsNotAnExtension) {
     std::string error;
     // A shared library without the "MF2" string: the image library itself.

@@ -117,8 +117,8 @@ TEST(MessageBoxes, AnswerAsTheTestChoosesAndAreRemembered) {
     char text[8], caption[32];
     UINT type = 0;
     HWND shownOwner = nullptr;
-    ASSERT_TRUE(WinapiTestLastMessageBox(text, sizeof text, caption, sizeof caption, &type,
-                                         &shownOwner));
+    ASSERT_TRUE(
+        WinapiTestLastMessageBox(text, sizeof text, caption, sizeof caption, &type, &shownOwner));
     EXPECT_STREQ(text, "Delete?");
     EXPECT_STREQ(caption, "Warning");
     EXPECT_EQ(type, MB_YESNO | MB_ICONWARNING);

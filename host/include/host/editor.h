@@ -59,7 +59,7 @@ struct SheetRow {
     int32_t anchor = 0;
     SheetEntry entry;
     bool enabled = true;
-    int32_t check = 0;                   // check boxes
+    int32_t check = 0;                            // check boxes
     std::optional<std::vector<uint16_t>> images;  // the image list value, as its block holds it
 };
 

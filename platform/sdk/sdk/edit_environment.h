@@ -52,8 +52,7 @@ constexpr uint32_t kImageListEditorOptions = 0x400;
 
 // Non-zero when the author confirmed the dialog.
 using ImageListEditorRoutine = int32_t(KANVO_STDCALL*)(EditData* edit,
-                                                       ImageListEditorParams* params,
-                                                       HWND window);
+                                                       ImageListEditorParams* params, HWND window);
 
 // Fills `font` with the host's default font (the style name buffer may be
 // null with size 0); non-zero when it did.

@@ -78,8 +78,7 @@ WINAPI_EXPORT HMENU WINAPI CreatePopupMenu() {
     }
 }
 
-WINAPI_EXPORT BOOL WINAPI AppendMenuA(HMENU handle, UINT flags, UINT_PTR idOrSubmenu,
-                                      LPCSTR text) {
+WINAPI_EXPORT BOOL WINAPI AppendMenuA(HMENU handle, UINT flags, UINT_PTR idOrSubmenu, LPCSTR text) {
     Menus& all = All();
     std::lock_guard<std::mutex> guard(all.lock);
     Menu* menu = Live(all, handle);
