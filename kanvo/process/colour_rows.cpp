@@ -1,0 +1,182 @@
+// The colour operations over whole buffers: the plain references, and the
+// choice of fast row loop for 3-byte pixels.
+#include "process/colour_rows.h"
+
+#include <initializer_list>
+
+namespace {
+
+bool ThreeBytePixels(const PixelRows& pixels) {
+    return pixels.bytesPerPixel == 3;
+}
+
+// The table's shape when it is a saturating add or subtract of a constant
+// (the identity being both, by 0): then whole rows go through SSE2.
+bool AsAddSubtract(const OperatorTable& table, uint8_t& add, uint8_t& subtract) {
+    const int up = table.result[0], down = 255 - table.result[255];
+    bool isAdd = true, isSubtract = true;
+    for (int v = 0; v < 256; ++v) {
+        isAdd = isAdd && table.result[v] == (v + up > 255 ? 255 : v + up);
+        isSubtract = isSubtract && table.result[v] == (v - down < 0 ? 0 : v - down);
+    }
+    add = isAdd ? uint8_t(up) : 0;
+    subtract = isAdd ? 0 : uint8_t(down);
+    return isAdd || isSubtract;
+}
+
+int32_t SourceByte(ChannelSource source, int32_t own) {
+    switch (source) {
+        case ChannelSource::kBlue:
+            return 0;
+        case ChannelSource::kGreen:
+            return 1;
+        case ChannelSource::kRed:
+            return 2;
+        default:
+            return own;
+    }
+}
+
+// Without a plane, alpha is neither a source nor written; alpha moved to
+// itself is no move.
+ChannelMoves Normalised(ChannelMoves moves, bool hasAlpha) {
+    if (!hasAlpha) {
+        for (ChannelSource* s : {&moves.red, &moves.green, &moves.blue}) {
+            if (*s == ChannelSource::kAlpha) *s = ChannelSource::kUnchanged;
+        }
+        moves.alpha = ChannelSource::kUnchanged;
+    }
+    if (moves.alpha == ChannelSource::kAlpha) moves.alpha = ChannelSource::kUnchanged;
+    return moves;
+}
+
+}  // namespace
+
+// ---- Invert ---------------------------------------------------------------------
+
+void InvertPixelsReference(const PixelRows& pixels) {
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        uint8_t* p = pixels.Row(y);
+        for (int32_t x = 0; x < pixels.width; ++x, p += pixels.bytesPerPixel) {
+            for (int c = 0; c < 3; ++c) p[c] = uint8_t(255 - p[c]);
+        }
+    }
+}
+
+void InvertPixels(const PixelRows& pixels) {
+    if (!ThreeBytePixels(pixels)) return InvertPixelsReference(pixels);
+    for (int32_t y = 0; y < pixels.height; ++y) InvertRowSse2(pixels.Row(y), pixels.width * 3);
+}
+
+// ---- Grey -----------------------------------------------------------------------
+
+namespace {
+
+void GreyRun(uint8_t* p, int32_t count, int32_t bytesPerPixel) {
+    for (int32_t x = 0; x < count; ++x, p += bytesPerPixel) {
+        const uint8_t grey = uint8_t((p[0] + p[1] + p[2]) / 3);
+        p[0] = p[1] = p[2] = grey;
+    }
+}
+
+}  // namespace
+
+void GreyPixelsReference(const PixelRows& pixels) {
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        GreyRun(pixels.Row(y), pixels.width, pixels.bytesPerPixel);
+    }
+}
+
+void GreyPixels(const PixelRows& pixels) {
+    if (!ThreeBytePixels(pixels) || !HasSsse3()) return GreyPixelsReference(pixels);
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        uint8_t* row = pixels.Row(y);
+        const int32_t done = GreyRowSsse3(row, pixels.width);
+        GreyRun(row + done * 3, pixels.width - done, 3);
+    }
+}
+
+// ---- Tables (Perform) ---------------------------------------------------------------
+
+namespace {
+
+void TableRun(uint8_t* p, int32_t count, int32_t bytesPerPixel, const ChannelTables& tables) {
+    for (int32_t x = 0; x < count; ++x, p += bytesPerPixel) {
+        p[0] = tables.blue.result[p[0]];
+        p[1] = tables.green.result[p[1]];
+        p[2] = tables.red.result[p[2]];
+    }
+}
+
+}  // namespace
+
+void ApplyChannelTablesReference(const PixelRows& pixels, const ChannelTables& tables) {
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        TableRun(pixels.Row(y), pixels.width, pixels.bytesPerPixel, tables);
+    }
+}
+
+void ApplyChannelTables(const PixelRows& pixels, const ChannelTables& tables) {
+    uint8_t add[3], subtract[3];
+    const bool saturating = ThreeBytePixels(pixels) &&
+                            AsAddSubtract(tables.blue, add[0], subtract[0]) &&
+                            AsAddSubtract(tables.green, add[1], subtract[1]) &&
+                            AsAddSubtract(tables.red, add[2], subtract[2]);
+    if (!saturating) return ApplyChannelTablesReference(pixels, tables);
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        AddSubtractRowSse2(pixels.Row(y), pixels.width * 3, add, subtract);
+    }
+}
+
+void ApplyAlphaTable(const AlphaRows& alpha, int32_t width, int32_t height,
+                     const OperatorTable& table) {
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = alpha.Row(y);
+        for (int32_t x = 0; x < width; ++x) row[x] = table.result[row[x]];
+    }
+}
+
+// ---- Channel moves -----------------------------------------------------------------
+
+void MoveChannelsReference(const PixelRows& pixels, const AlphaRows* alpha,
+                           const ChannelMoves& requested) {
+    const ChannelMoves moves = Normalised(requested, alpha != nullptr);
+    // Old values by ChannelSource: blue, green, red, alpha.
+    auto pick = [](const uint8_t old[4], ChannelSource source, uint8_t own) {
+        return source == ChannelSource::kUnchanged ? own : old[int(source)];
+    };
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        uint8_t* p = pixels.Row(y);
+        uint8_t* a = alpha ? alpha->Row(y) : nullptr;
+        for (int32_t x = 0; x < pixels.width; ++x, p += pixels.bytesPerPixel) {
+            const uint8_t old[4] = {p[0], p[1], p[2], a ? a[x] : uint8_t(0)};
+            p[0] = pick(old, moves.blue, old[0]);
+            p[1] = pick(old, moves.green, old[1]);
+            p[2] = pick(old, moves.red, old[2]);
+            if (a) a[x] = pick(old, moves.alpha, old[3]);
+        }
+    }
+}
+
+void MoveChannels(const PixelRows& pixels, const AlphaRows* alpha, const ChannelMoves& requested) {
+    const ChannelMoves moves = Normalised(requested, alpha != nullptr);
+    const bool alphaTakesPart =
+        moves.alpha != ChannelSource::kUnchanged || moves.red == ChannelSource::kAlpha ||
+        moves.green == ChannelSource::kAlpha || moves.blue == ChannelSource::kAlpha;
+    if (alphaTakesPart || !ThreeBytePixels(pixels) || !HasSsse3()) {
+        return MoveChannelsReference(pixels, alpha, moves);
+    }
+    const uint8_t shuffle[3] = {uint8_t(SourceByte(moves.blue, 0)),
+                                uint8_t(SourceByte(moves.green, 1)),
+                                uint8_t(SourceByte(moves.red, 2))};
+    if (shuffle[0] == 0 && shuffle[1] == 1 && shuffle[2] == 2) return;
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        uint8_t* row = pixels.Row(y);
+        const int32_t done = ShuffleRowSsse3(row, pixels.width, shuffle);
+        for (int32_t x = done; x < pixels.width; ++x) {
+            uint8_t* p = row + x * 3;
+            const uint8_t old[3] = {p[0], p[1], p[2]};
+            for (int c = 0; c < 3; ++c) p[c] = old[shuffle[c]];
+        }
+    }
+}

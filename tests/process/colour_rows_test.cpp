@@ -1,0 +1,151 @@
+// The colour operations' fast loops against their per-pixel references on
+// seeded random buffers: widths around the SIMD block sizes, rows with spare
+// bytes, bottom-up and top-down pitches, 3- and 4-byte pixels. The buffers
+// are compared whole, so a spare byte or a fourth byte written shows too.
+#include "process/colour_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Buffer {
+    std::vector<uint8_t> bytes;
+    int32_t width, height, bytesPerPixel, pitch;
+    bool bottomUp;
+
+    PixelRows Rows() {
+        uint8_t* top = bytes.data() + (bottomUp ? size_t(height - 1) * size_t(pitch) : 0);
+        return PixelRows{top, bottomUp ? -pitch : pitch, width, height, bytesPerPixel};
+    }
+};
+
+Buffer RandomBuffer(std::mt19937& random) {
+    Buffer b;
+    const int32_t widths[] = {0, 1, 4, 5, 6, 15, 16, 17, 21, 31, 32, 33, 48, 100};
+    b.width = random() % 4 ? widths[random() % 14] : int32_t(random() % 300);
+    b.height = 1 + random() % 4;
+    b.bytesPerPixel = random() % 5 ? 3 : 4;
+    b.pitch = b.width * b.bytesPerPixel + int32_t(random() % 8);
+    b.bottomUp = random() % 2;
+    b.bytes.resize(size_t(b.pitch) * size_t(b.height) + 1);
+    for (uint8_t& v : b.bytes) v = uint8_t(random());
+    return b;
+}
+
+struct AlphaBuffer {
+    std::vector<uint8_t> bytes;
+    int32_t pitch;
+    AlphaRows Rows() { return AlphaRows{bytes.data(), pitch}; }
+};
+
+AlphaBuffer RandomAlpha(std::mt19937& random, const Buffer& b) {
+    AlphaBuffer a{{}, b.width + int32_t(random() % 3)};
+    a.bytes.resize(size_t(a.pitch) * size_t(b.height) + 1);
+    for (uint8_t& v : a.bytes) v = uint8_t(random());
+    return a;
+}
+
+TEST(ColourRows, InvertAndGreyEqualTheReference) {
+    std::mt19937 random(101);
+    for (int round = 0; round < 600; ++round) {
+        Buffer fast = RandomBuffer(random), slow = fast;
+        SCOPED_TRACE(::testing::Message() << "width " << fast.width << " bpp "
+                                          << fast.bytesPerPixel << " pitch " << fast.pitch);
+        if (round % 2) {
+            InvertPixels(fast.Rows());
+            InvertPixelsReference(slow.Rows());
+        } else {
+            GreyPixels(fast.Rows());
+            GreyPixelsReference(slow.Rows());
+        }
+        ASSERT_EQ(fast.bytes, slow.bytes) << round;
+    }
+}
+
+TEST(ColourRows, ReferencesComputeTheOperations) {
+    Buffer b{{255, 0, 1, 10, 20, 30, 77, 9}, 2, 1, 3, 8, false};  // two spare bytes
+    GreyPixelsReference(b.Rows());
+    EXPECT_EQ(b.bytes, (std::vector<uint8_t>{85, 85, 85, 20, 20, 20, 77, 9}));
+    InvertPixelsReference(b.Rows());
+    EXPECT_EQ(b.bytes, (std::vector<uint8_t>{170, 170, 170, 235, 235, 235, 77, 9}));
+    // A 4-byte pixel keeps its fourth byte.
+    Buffer four{{1, 2, 3, 4}, 1, 1, 4, 4, false};
+    InvertPixelsReference(four.Rows());
+    EXPECT_EQ(four.bytes, (std::vector<uint8_t>{254, 253, 252, 4}));
+}
+
+OperatorTable RandomTable(std::mt19937& random) {
+    // Sums and differences with whole operands often, which take the
+    // saturating loop, and anything else too.
+    switch (random() % 4) {
+        case 0:
+            return MakeOperatorTable(ChannelOperator::kAdd, float(random() % 300));
+        case 1:
+            return MakeOperatorTable(ChannelOperator::kSubtract, float(random() % 300));
+        case 2:
+            return MakeOperatorTable(ChannelOperator::kNone, 0);
+        default:
+            return MakeOperatorTable(ChannelOperator(random() % 15),
+                                     float(int32_t(random() % 600) - 300) / 7.0f);
+    }
+}
+
+TEST(ColourRows, TablesEqualTheReference) {
+    std::mt19937 random(102);
+    for (int round = 0; round < 600; ++round) {
+        Buffer fast = RandomBuffer(random), slow = fast;
+        const ChannelTables tables{RandomTable(random), RandomTable(random), RandomTable(random)};
+        ApplyChannelTables(fast.Rows(), tables);
+        ApplyChannelTablesReference(slow.Rows(), tables);
+        ASSERT_EQ(fast.bytes, slow.bytes) << round;
+    }
+}
+
+TEST(ColourRows, ChannelMovesEqualTheReference) {
+    std::mt19937 random(103);
+    for (int round = 0; round < 800; ++round) {
+        Buffer fast = RandomBuffer(random), slow = fast;
+        AlphaBuffer fastAlpha = RandomAlpha(random, fast), slowAlpha = fastAlpha;
+        const bool withAlpha = random() % 3 == 0;
+        // Mostly moves among the colours, which take the shuffle loop.
+        const int kinds = random() % 2 ? 3 : 5;
+        const ChannelMoves moves{ChannelSource(random() % kinds), ChannelSource(random() % kinds),
+                                 ChannelSource(random() % kinds), ChannelSource(random() % 5)};
+        AlphaRows fa = fastAlpha.Rows(), sa = slowAlpha.Rows();
+        MoveChannels(fast.Rows(), withAlpha ? &fa : nullptr, moves);
+        MoveChannelsReference(slow.Rows(), withAlpha ? &sa : nullptr, moves);
+        ASSERT_EQ(fast.bytes, slow.bytes) << round;
+        ASSERT_EQ(fastAlpha.bytes, slowAlpha.bytes) << round;
+    }
+}
+
+TEST(ColourRows, MovesReadEveryOldValueFirst) {
+    using S = ChannelSource;
+    // Blue 1, green 2, red 3, alpha 4.
+    const struct {
+        ChannelMoves moves;
+        std::vector<uint8_t> pixel, alpha;
+    } cases[] = {
+        {{S::kGreen, S::kRed, S::kUnchanged, S::kUnchanged}, {1, 3, 2}, {4}},  // swap red, green
+        {{S::kBlue, S::kRed, S::kGreen, S::kUnchanged}, {2, 3, 1}, {4}},       // a rotation
+        {{S::kAlpha, S::kAlpha, S::kAlpha, S::kRed}, {4, 4, 4}, {3}},
+        {{S::kRed, S::kGreen, S::kBlue, S::kAlpha}, {1, 2, 3}, {4}},  // each to itself
+    };
+    for (const auto& c : cases) {
+        Buffer b{{1, 2, 3}, 1, 1, 3, 3, false};
+        AlphaBuffer a{{4}, 1};
+        AlphaRows rows = a.Rows();
+        MoveChannels(b.Rows(), &rows, c.moves);
+        EXPECT_EQ(b.bytes, c.pixel);
+        EXPECT_EQ(a.bytes, c.alpha);
+    }
+    // Without a plane, alpha as a source keeps the channel.
+    Buffer b{{1, 2, 3}, 1, 1, 3, 3, false};
+    MoveChannels(b.Rows(), nullptr, {S::kAlpha, S::kBlue, S::kAlpha, S::kRed});
+    EXPECT_EQ(b.bytes, (std::vector<uint8_t>{1, 1, 3}));
+}
+
+}  // namespace
