@@ -10,21 +10,21 @@
 #include <cstdint>
 
 enum class ChannelOperator : uint8_t {
-    kNone,         // any other text: the value stays
-    kAdd,          // +
-    kSubtract,     // -
-    kPower,        // **
-    kMultiply,     // *
-    kDivide,       // /
-    kRemainder,    // %
-    kShiftLeft,    // <<
-    kMinimum,      // <
-    kShiftRight,   // >>
-    kMaximum,      // >
-    kAnd,          // &
-    kOr,           // |
-    kXor,          // ^
-    kAssign,       // =
+    kNone,        // any other text: the value stays
+    kAdd,         // +
+    kSubtract,    // -
+    kPower,       // **
+    kMultiply,    // *
+    kDivide,      // /
+    kRemainder,   // %
+    kShiftLeft,   // <<
+    kMinimum,     // <
+    kShiftRight,  // >>
+    kMaximum,     // >
+    kAnd,         // &
+    kOr,          // |
+    kXor,         // ^
+    kAssign,      // =
 };
 
 // The first byte of the text chooses the operator; the second one matters only

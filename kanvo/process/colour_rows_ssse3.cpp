@@ -66,12 +66,12 @@ KANVO_SSSE3 int32_t GreyRowSsse3(uint8_t* row, int32_t width) {
         const __m128i v0 = Load(p), v1 = Load(p + 16), v2 = Load(p + 32);
         const __m128i b = Gather(blue, v0, v1, v2), g = Gather(green, v0, v1, v2),
                       r = Gather(red, v0, v1, v2);
-        const __m128i low = _mm_add_epi16(
-            _mm_add_epi16(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(g, zero)),
-            _mm_unpacklo_epi8(r, zero));
-        const __m128i high = _mm_add_epi16(
-            _mm_add_epi16(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(g, zero)),
-            _mm_unpackhi_epi8(r, zero));
+        const __m128i low =
+            _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(g, zero)),
+                          _mm_unpacklo_epi8(r, zero));
+        const __m128i high =
+            _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(g, zero)),
+                          _mm_unpackhi_epi8(r, zero));
         const __m128i grey = _mm_packus_epi16(DivideByThree(low), DivideByThree(high));
         Store(p, _mm_shuffle_epi8(grey, spread0));
         Store(p + 16, _mm_shuffle_epi8(grey, spread1));

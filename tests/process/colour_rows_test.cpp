@@ -52,8 +52,8 @@ TEST(ColourRows, InvertAndGreyEqualTheReference) {
     std::mt19937 random(101);
     for (int round = 0; round < 600; ++round) {
         Buffer fast = RandomBuffer(random), slow = fast;
-        SCOPED_TRACE(::testing::Message() << "width " << fast.width << " bpp "
-                                          << fast.bytesPerPixel << " pitch " << fast.pitch);
+        SCOPED_TRACE(::testing::Message() << "width " << fast.width << " bpp " << fast.bytesPerPixel
+                                          << " pitch " << fast.pitch);
         if (round % 2) {
             InvertPixels(fast.Rows());
             InvertPixelsReference(slow.Rows());

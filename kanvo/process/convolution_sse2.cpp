@@ -1,0 +1,116 @@
+// The convolution's row loops with SSE2: four lanes of single precision, or
+// eight 16-bit integer lanes for whole weights (convolution.h says when the
+// two agree). Each lane is one channel byte of the row, and each lane does
+// exactly the reference's operations in the reference's order.
+#include <emmintrin.h>
+
+#include "process/convolution.h"
+
+namespace {
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+struct Tail {
+    __m128 scale, offset, zero, top;
+};
+
+Tail MakeTail(const ConvolutionTaps& taps) {
+    return Tail{_mm_set1_ps(taps.useReciprocal ? taps.reciprocal : taps.divisor),
+                _mm_set1_ps(taps.offset), _mm_setzero_ps(), _mm_set1_ps(255)};
+}
+
+// v = sum / divisor + offset, clamped (max with 0 first: it turns NaN into
+// 0), the fraction dropped.
+template <bool kReciprocal>
+inline __m128i Finish(__m128 sum, const Tail& t) {
+    const __m128 scaled = kReciprocal ? _mm_mul_ps(sum, t.scale) : _mm_div_ps(sum, t.scale);
+    const __m128 v = _mm_add_ps(scaled, t.offset);
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, t.zero), t.top));
+}
+
+inline void StoreBytes(uint8_t* out, const __m128i ints[4]) {
+    const __m128i words =
+        _mm_packus_epi16(_mm_packs_epi32(ints[0], ints[1]), _mm_packs_epi32(ints[2], ints[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words);
+}
+
+template <bool kReciprocal>
+void FloatRow(const float* const rows[3], const ConvolutionTaps& taps, uint8_t* out,
+              int32_t lanes) {
+    __m128 w[3][3];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) w[r][c] = _mm_set1_ps(taps.weights[r][c]);
+    }
+    const Tail tail = MakeTail(taps);
+    for (int32_t j = 0; j < lanes; j += 16) {
+        __m128i ints[4];
+        for (int v = 0; v < 4; ++v) {
+            const int32_t at = j + 4 * v;
+            // Column x + 1 first (3 lanes to the right), then x, then x - 1.
+            __m128 sum = _mm_mul_ps(_mm_loadu_ps(rows[0] + at + 6), w[0][0]);
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[0] + at + 3), w[0][1]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[0] + at), w[0][2]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[1] + at + 6), w[1][0]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[1] + at + 3), w[1][1]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[1] + at), w[1][2]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[2] + at + 6), w[2][0]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[2] + at + 3), w[2][1]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[2] + at), w[2][2]));
+            ints[v] = Finish<kReciprocal>(sum, tail);
+        }
+        StoreBytes(out + j, ints);
+    }
+}
+
+inline __m128i Load16(const int16_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+template <bool kReciprocal>
+void WholeRow(const int16_t* const rows[3], const ConvolutionTaps& taps, uint8_t* out,
+              int32_t lanes) {
+    __m128i w[3][3];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) w[r][c] = _mm_set1_epi16(taps.wholeWeights[r][c]);
+    }
+    const Tail tail = MakeTail(taps);
+    for (int32_t j = 0; j < lanes; j += 16) {
+        __m128i ints[4];
+        for (int v = 0; v < 2; ++v) {
+            const int32_t at = j + 8 * v;
+            __m128i sum = _mm_mullo_epi16(Load16(rows[0] + at + 6), w[0][0]);
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[0] + at + 3), w[0][1]));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[0] + at), w[0][2]));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[1] + at + 6), w[1][0]));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[1] + at + 3), w[1][1]));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[1] + at), w[1][2]));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[2] + at + 6), w[2][0]));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[2] + at + 3), w[2][1]));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[2] + at), w[2][2]));
+            // Sign-extended to 32 bits, then exactly to float.
+            const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(sum, sum), 16);
+            const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(sum, sum), 16);
+            ints[2 * v] = Finish<kReciprocal>(_mm_cvtepi32_ps(low), tail);
+            ints[2 * v + 1] = Finish<kReciprocal>(_mm_cvtepi32_ps(high), tail);
+        }
+        StoreBytes(out + j, ints);
+    }
+}
+
+}  // namespace
+
+bool ConvolutionHasAvx2() {
+    return kHasAvx2;
+}
+
+void ConvolveRowFloatSse2(const float* const rows[3], const ConvolutionTaps& taps, uint8_t* out,
+                          int32_t lanes) {
+    if (taps.useReciprocal) return FloatRow<true>(rows, taps, out, lanes);
+    FloatRow<false>(rows, taps, out, lanes);
+}
+
+void ConvolveRowWholeSse2(const int16_t* const rows[3], const ConvolutionTaps& taps,
+                          uint8_t* out, int32_t lanes) {
+    if (taps.useReciprocal) return WholeRow<true>(rows, taps, out, lanes);
+    WholeRow<false>(rows, taps, out, lanes);
+}
