@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "process/cpu_features.h"
+
 namespace {
 
 bool ThreeBytePixels(const PixelRows& pixels) {
@@ -65,7 +67,8 @@ void InvertPixelsReference(const PixelRows& pixels) {
 
 void InvertPixels(const PixelRows& pixels) {
     if (!ThreeBytePixels(pixels)) return InvertPixelsReference(pixels);
-    for (int32_t y = 0; y < pixels.height; ++y) InvertRowSse2(pixels.Row(y), pixels.width * 3);
+    auto row = HasAvx2() ? InvertRowAvx2 : InvertRowSse2;
+    for (int32_t y = 0; y < pixels.height; ++y) row(pixels.Row(y), pixels.width * 3);
 }
 
 // ---- Grey -----------------------------------------------------------------------
@@ -123,9 +126,9 @@ void ApplyChannelTables(const PixelRows& pixels, const ChannelTables& tables) {
                             AsAddSubtract(tables.green, add[1], subtract[1]) &&
                             AsAddSubtract(tables.red, add[2], subtract[2]);
     if (!saturating) return ApplyChannelTablesReference(pixels, tables);
-    for (int32_t y = 0; y < pixels.height; ++y) {
-        AddSubtractRowSse2(pixels.Row(y), pixels.width * 3, add, subtract);
-    }
+    const SaturatingPattern pattern(add, subtract);
+    auto row = HasAvx2() ? AddSubtractRowAvx2 : AddSubtractRowSse2;
+    for (int32_t y = 0; y < pixels.height; ++y) row(pixels.Row(y), pixels.width * 3, pattern);
 }
 
 void ApplyAlphaTable(const AlphaRows& alpha, int32_t width, int32_t height,

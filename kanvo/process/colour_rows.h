@@ -5,8 +5,8 @@
 //
 // Each operation has a plain per-pixel reference beside it (the …Reference
 // functions), which the fast form must match byte for byte; the fast forms
-// are SSE2, or SSSE3 where the processor has it (colour_rows_ssse3.cpp), for
-// 3-byte pixels, and the references themselves for any other pixel size.
+// are SSE2, or SSSE3 and AVX2 where the processor has them, for 3-byte
+// pixels, and the references themselves for any other pixel size.
 #pragma once
 
 #include <cstdint>
@@ -66,14 +66,30 @@ void MoveChannels(const PixelRows& pixels, const AlphaRows* alpha, const Channel
 void MoveChannelsReference(const PixelRows& pixels, const AlphaRows* alpha,
                            const ChannelMoves& moves);
 
-// ---- The fast row loops, for 3-byte pixels (colour_rows_sse2.cpp, _ssse3.cpp) --
+// ---- The fast row loops, for 3-byte pixels (colour_rows_sse2.cpp, _ssse3.cpp,
+// _avx2.cpp) ------------------------------------------------------------------
 
-bool HasSsse3();
 void InvertRowSse2(uint8_t* row, int32_t bytes);
-// Saturating add of `add`, then saturating subtract of `subtract`, byte i of
-// the row taking byte i % 3 of each.
-void AddSubtractRowSse2(uint8_t* row, int32_t bytes, const uint8_t add[3],
-                        const uint8_t subtract[3]);
+void InvertRowAvx2(uint8_t* row, int32_t bytes);
+// A saturating add, then a saturating subtract, per channel: byte i of each
+// array belongs to channel i % 3, so the bytes from `add + k % 3` fit a run
+// that starts k bytes into a row.
+struct SaturatingPattern {
+    alignas(32) uint8_t add[128];
+    alignas(32) uint8_t subtract[128];
+    SaturatingPattern(const uint8_t addPerChannel[3], const uint8_t subtractPerChannel[3]);
+};
+void AddSubtractRowSse2(uint8_t* row, int32_t bytes, const SaturatingPattern& pattern);
+void AddSubtractRowAvx2(uint8_t* row, int32_t bytes, const SaturatingPattern& pattern);
+// The arithmetic of both for bytes [from, end) of a row.
+inline void AddSubtractBytes(uint8_t* row, int32_t from, int32_t end,
+                             const SaturatingPattern& pattern) {
+    for (int32_t i = from, k = from % 3; i < end; ++i, k = k == 2 ? 0 : k + 1) {
+        const int up = row[i] + pattern.add[k];
+        const int down = (up > 255 ? 255 : up) - pattern.subtract[k];
+        row[i] = uint8_t(down < 0 ? 0 : down);
+    }
+}
 // Whole groups only: the return value is how many pixels were done, the rest
 // is the caller's.
 int32_t GreyRowSsse3(uint8_t* row, int32_t width);

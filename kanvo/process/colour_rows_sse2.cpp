@@ -1,13 +1,10 @@
-// The SSE2 row loops of the colour operations, and the processor check for
-// the SSSE3 ones. Rows of 3-byte pixels are plain byte runs here: every byte
-// is a channel, so a loop over 16-byte blocks needs no pixel boundaries.
+// The SSE2 row loops of the colour operations. Rows of 3-byte pixels are plain byte runs here:
+// every byte is a channel, so a loop over 16-byte blocks needs no pixel boundaries.
 #include <emmintrin.h>
 
 #include "process/colour_rows.h"
 
 namespace {
-
-const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 
 inline __m128i Load(const uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -17,10 +14,6 @@ inline void Store(uint8_t* p, __m128i v) {
 }
 
 }  // namespace
-
-bool HasSsse3() {
-    return kHasSsse3;
-}
 
 void InvertRowSse2(uint8_t* row, int32_t bytes) {
     const __m128i ones = _mm_set1_epi8(-1);
@@ -37,20 +30,19 @@ void InvertRowSse2(uint8_t* row, int32_t bytes) {
     for (; i < bytes; ++i) row[i] = uint8_t(~row[i]);
 }
 
-void AddSubtractRowSse2(uint8_t* row, int32_t bytes, const uint8_t add[3],
-                        const uint8_t subtract[3]) {
-    // 48 bytes hold 16 pixels exactly: three vectors of each pattern.
-    alignas(16) uint8_t addPattern[48], subtractPattern[48];
-    for (int i = 0; i < 48; ++i) {
-        addPattern[i] = add[i % 3];
-        subtractPattern[i] = subtract[i % 3];
+SaturatingPattern::SaturatingPattern(const uint8_t addPerChannel[3],
+                                     const uint8_t subtractPerChannel[3]) {
+    for (int i = 0; i < 128; ++i) {
+        add[i] = addPerChannel[i % 3];
+        subtract[i] = subtractPerChannel[i % 3];
     }
-    const __m128i a0 = _mm_load_si128(reinterpret_cast<const __m128i*>(addPattern));
-    const __m128i a1 = _mm_load_si128(reinterpret_cast<const __m128i*>(addPattern + 16));
-    const __m128i a2 = _mm_load_si128(reinterpret_cast<const __m128i*>(addPattern + 32));
-    const __m128i s0 = _mm_load_si128(reinterpret_cast<const __m128i*>(subtractPattern));
-    const __m128i s1 = _mm_load_si128(reinterpret_cast<const __m128i*>(subtractPattern + 16));
-    const __m128i s2 = _mm_load_si128(reinterpret_cast<const __m128i*>(subtractPattern + 32));
+}
+
+void AddSubtractRowSse2(uint8_t* row, int32_t bytes, const SaturatingPattern& pattern) {
+    // 48 bytes hold 16 pixels exactly: three vectors of each pattern.
+    const __m128i a0 = Load(pattern.add), a1 = Load(pattern.add + 16), a2 = Load(pattern.add + 32);
+    const __m128i s0 = Load(pattern.subtract), s1 = Load(pattern.subtract + 16),
+                  s2 = Load(pattern.subtract + 32);
     int32_t i = 0;
     for (; i + 48 <= bytes; i += 48) {
         const __m128i v0 = Load(row + i), v1 = Load(row + i + 16), v2 = Load(row + i + 32);
@@ -58,9 +50,5 @@ void AddSubtractRowSse2(uint8_t* row, int32_t bytes, const uint8_t add[3],
         Store(row + i + 16, _mm_subs_epu8(_mm_adds_epu8(v1, a1), s1));
         Store(row + i + 32, _mm_subs_epu8(_mm_adds_epu8(v2, a2), s2));
     }
-    for (; i < bytes; ++i) {
-        const int up = row[i] + addPattern[i % 48];
-        const int down = (up > 255 ? 255 : up) - subtractPattern[i % 48];
-        row[i] = uint8_t(down < 0 ? 0 : down);
-    }
+    AddSubtractBytes(row, i, bytes, pattern);
 }

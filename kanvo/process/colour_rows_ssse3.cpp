@@ -1,5 +1,5 @@
 // The SSSE3 row loops of the colour operations (used where the processor has
-// SSSE3, colour_rows_sse2.cpp tells): byte shuffles regroup the interleaved
+// SSSE3, cpu_features.h): byte shuffles regroup the interleaved
 // blue, green and red bytes.
 #include <tmmintrin.h>
 

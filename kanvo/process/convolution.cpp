@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "process/cpu_features.h"
+
 namespace {
 
 constexpr int32_t kBlockLanes = 32;  // what one step of the fast row loops writes
@@ -47,6 +49,17 @@ void ConvolvePassReference(const PixelRows& source, const PixelRows& destination
 
 namespace {
 
+// A buffer's bytes from its lowest address.
+struct BufferBytes {
+    uint8_t* lowest;
+    size_t size;
+};
+BufferBytes BytesOf(const PixelRows& rows) {
+    const int32_t magnitude = rows.pitchBytes < 0 ? -rows.pitchBytes : rows.pitchBytes;
+    uint8_t* lowest = rows.pitchBytes < 0 ? rows.Row(rows.height - 1) : rows.topRow;
+    return BufferBytes{lowest, size_t(magnitude) * size_t(rows.height)};
+}
+
 // The weights are whole numbers whose products with any byte, and every
 // partial sum of those, lie within ±32767: 16-bit lanes hold them exactly,
 // and so does single precision, so the two sums agree.
@@ -80,113 +93,137 @@ ConvolutionTaps MakeTaps(const ConvolutionKernel& kernel, bool& whole) {
     return taps;
 }
 
-// Three converted source rows, kept while the output rows move down: row r
-// sits in slot r % 3 until no output row needs it.
+// The fast pass's buffers: three source rows converted to lanes, kept while
+// the output rows move down (row r sits in slot r % 3 until no output row
+// needs it), and one output row. Every source row is converted before the
+// output row of the same number is written, so the pass may write over its
+// source.
 template <typename Lane>
-class RowLanes {
+class LanePass {
 public:
-    explicit RowLanes(const PixelRows& source)
-        : source_(source),
-          stride_((source.width * 3 + kBlockLanes - 1) / kBlockLanes * kBlockLanes + 6 +
-                  kBlockLanes),
-          lanes_(new(std::nothrow) Lane[size_t(stride_) * 3]()) {}
-    bool Valid() const { return lanes_ != nullptr; }
+    explicit LanePass(int32_t width)
+        : bytes_(width * 3),
+          rounded_((bytes_ + kBlockLanes - 1) / kBlockLanes * kBlockLanes),
+          stride_(rounded_ + 6 + kBlockLanes),
+          lanes_(new (std::nothrow) Lane[size_t(stride_) * 3]()),
+          out_(new (std::nothrow) uint8_t[size_t(rounded_)]) {}
+    bool Valid() const { return lanes_ && out_; }
 
-    const Lane* Row(int32_t y) {
+    template <typename RowLoop>
+    void Run(const PixelRows& source, const PixelRows& destination, const ConvolutionTaps& taps,
+             RowLoop rowLoop) {
+        held_[0] = held_[1] = held_[2] = -1;
+        const int32_t last = source.height - 1;
+        for (int32_t y = 0; y < source.height; ++y) {
+            // Group 1 weighs the row below, group 3 the row above.
+            const Lane* rows[3] = {Row(source, Clamp(y + 1, last)), Row(source, y),
+                                   Row(source, Clamp(y - 1, last))};
+            rowLoop(rows, taps, out_.get(), bytes_);
+            memcpy(destination.Row(y), out_.get(), size_t(bytes_));
+        }
+    }
+
+private:
+    const Lane* Row(const PixelRows& source, int32_t y) {
         const int32_t slot = y % 3;
         Lane* lanes = lanes_.get() + size_t(slot) * size_t(stride_);
         if (held_[slot] != y) {
-            const uint8_t* row = source_.Row(y);
-            const int32_t bytes = source_.width * 3;
-            for (int32_t i = 0; i < 3; ++i) {
-                lanes[i] = Lane(row[i]);
-                lanes[bytes + 3 + i] = Lane(row[bytes - 3 + i]);
+            const uint8_t* row = source.Row(y);
+            WidenRowSse2(row, bytes_, lanes + 3);
+            for (int32_t i = 0; i < 3; ++i) {  // the edge pixels, repeated
+                lanes[i] = lanes[i + 3];
+                lanes[bytes_ + 3 + i] = lanes[bytes_ + i];
             }
-            for (int32_t i = 0; i < bytes; ++i) lanes[i + 3] = Lane(row[i]);
             held_[slot] = y;
         }
         return lanes;
     }
 
-private:
-    const PixelRows& source_;
-    int32_t stride_;
+    int32_t bytes_, rounded_, stride_;
     std::unique_ptr<Lane[]> lanes_;
+    std::unique_ptr<uint8_t[]> out_;
     int32_t held_[3] = {-1, -1, -1};
 };
 
-template <typename Lane, typename RowLoop>
-bool FastPass(const PixelRows& source, const PixelRows& destination, const ConvolutionTaps& taps,
-              RowLoop rowLoop) {
-    RowLanes<Lane> lanes(source);
-    const int32_t bytes = source.width * 3;
-    const int32_t rounded = (bytes + kBlockLanes - 1) / kBlockLanes * kBlockLanes;
-    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[size_t(rounded)]);
-    if (!lanes.Valid() || !out) return false;
-    const int32_t last = source.height - 1;
-    for (int32_t y = 0; y < source.height; ++y) {
-        // Group 1 weighs the row below, group 3 the row above.
-        const Lane* rows[3] = {lanes.Row(Clamp(y + 1, last)), lanes.Row(y),
-                               lanes.Row(Clamp(y - 1, last))};
-        rowLoop(rows, taps, out.get(), bytes);
-        memcpy(destination.Row(y), out.get(), size_t(bytes));
+// The passes of one action: the fast lanes where the pixels have 3 bytes and
+// the buffers can be had, else the reference through a working copy.
+class Passes {
+public:
+    Passes(const PixelRows& image, const ConvolutionKernel& kernel, bool avx2)
+        : kernel_(kernel), taps_(MakeTaps(kernel, whole_)), avx2_(avx2) {
+        if (image.bytesPerPixel == 3) {
+            if (whole_) {
+                whole16_ = std::make_unique<LanePass<int16_t>>(image.width);
+                if (!whole16_->Valid()) whole16_.reset();
+            } else {
+                float_ = std::make_unique<LanePass<float>>(image.width);
+                if (!float_->Valid()) float_.reset();
+            }
+        }
+        if (!whole16_ && !float_) {
+            const BufferBytes buffer = BytesOf(image);
+            working_.reset(new (std::nothrow) uint8_t[buffer.size]);
+        }
     }
-    return true;
-}
+    bool Ready() const { return whole16_ || float_ || working_; }
+
+    // One pass from `source` into `destination` (the same buffer allowed).
+    void Run(const PixelRows& source, const PixelRows& destination) {
+        if (whole16_) {
+            whole16_->Run(source, destination, taps_,
+                          avx2_ ? ConvolveRowWholeAvx2 : ConvolveRowWholeSse2);
+        } else if (float_) {
+            float_->Run(source, destination, taps_,
+                        avx2_ ? ConvolveRowFloatAvx2 : ConvolveRowFloatSse2);
+        } else {
+            const BufferBytes from = BytesOf(source);
+            memcpy(working_.get(), from.lowest, from.size);
+            PixelRows copy = source;
+            copy.topRow = working_.get() + (source.topRow - from.lowest);
+            ConvolvePassReference(copy, destination, kernel_);
+        }
+    }
+
+private:
+    ConvolutionKernel kernel_;
+    bool whole_ = false;
+    ConvolutionTaps taps_;
+    bool avx2_;
+    std::unique_ptr<LanePass<int16_t>> whole16_;
+    std::unique_ptr<LanePass<float>> float_;
+    std::unique_ptr<uint8_t[]> working_;
+};
 
 }  // namespace
 
 void ConvolvePass(const PixelRows& source, const PixelRows& destination,
                   const ConvolutionKernel& kernel) {
-    ConvolvePassUsing(source, destination, kernel, ConvolutionHasAvx2());
+    ConvolvePassUsing(source, destination, kernel, HasAvx2());
 }
 
 void ConvolvePassUsing(const PixelRows& source, const PixelRows& destination,
                        const ConvolutionKernel& kernel, bool avx2) {
-    bool whole = false;
-    const ConvolutionTaps taps = MakeTaps(kernel, whole);
-    bool done = false;
-    if (source.bytesPerPixel == 3 && source.width > 0) {
-        if (whole) {
-            done = FastPass<int16_t>(source, destination, taps,
-                                     avx2 ? ConvolveRowWholeAvx2 : ConvolveRowWholeSse2);
-        } else {
-            done = FastPass<float>(source, destination, taps,
-                                   avx2 ? ConvolveRowFloatAvx2 : ConvolveRowFloatSse2);
-        }
+    if (source.width <= 0 || source.height <= 0) return;
+    Passes passes(source, kernel, avx2);
+    if (passes.Ready()) {
+        passes.Run(source, destination);
+    } else {
+        ConvolvePassReference(source, destination, kernel);
     }
-    if (!done) ConvolvePassReference(source, destination, kernel);
 }
 
 // ---- Iterations -------------------------------------------------------------------
 
-namespace {
-
-// A buffer's bytes from its lowest address.
-struct BufferBytes {
-    uint8_t* lowest;
-    size_t size;
-};
-BufferBytes BytesOf(const PixelRows& rows) {
-    const int32_t magnitude = rows.pitchBytes < 0 ? -rows.pitchBytes : rows.pitchBytes;
-    uint8_t* lowest = rows.pitchBytes < 0 ? rows.Row(rows.height - 1) : rows.topRow;
-    return BufferBytes{lowest, size_t(magnitude) * size_t(rows.height)};
-}
-
-}  // namespace
-
 bool Convolve(const PixelRows& image, const ConvolutionKernel& kernel, int32_t iterations) {
     if (iterations < 1 || image.width <= 0 || image.height <= 0) return true;
+    Passes passes(image, kernel, HasAvx2());
+    if (!passes.Ready()) return false;
     const BufferBytes buffer = BytesOf(image);
-    std::unique_ptr<uint8_t[]> working(new (std::nothrow) uint8_t[buffer.size]);
-    if (!working) return false;
-    memcpy(working.get(), buffer.lowest, buffer.size);
-    PixelRows copy = image;
-    copy.topRow = working.get() + (image.topRow - buffer.lowest);
 
-    // Brent: `snapshot` holds the image of pass `power` - 1's end (at first
-    // the original); an image equal to it after `length` more passes repeats
-    // with that period. Without memory for it, every pass is run.
+    // Brent: `snapshot` holds an earlier image (at first the original), taken
+    // anew, and `power` doubled, whenever `length` passes since it reach
+    // `power`; an image equal to it repeats with period `length`. Without
+    // memory for it, every pass is run.
     std::unique_ptr<uint8_t[]> snapshot;
     if (iterations > 2) {
         snapshot.reset(new (std::nothrow) uint8_t[buffer.size]);
@@ -195,26 +232,23 @@ bool Convolve(const PixelRows& image, const ConvolutionKernel& kernel, int32_t i
     int64_t power = 1;
     int32_t length = 1;
     for (int32_t pass = 1;; ++pass) {
-        ConvolvePass(copy, image, kernel);
+        passes.Run(image, image);
         if (pass == iterations) break;
-        if (snapshot) {
-            if (memcmp(buffer.lowest, snapshot.get(), buffer.size) == 0) {
-                // Pass p's image is pass (p - length)'s: the count's end is
-                // (iterations - pass) mod length passes further.
-                for (int32_t rest = (iterations - pass) % length; rest > 0; --rest) {
-                    memcpy(working.get(), buffer.lowest, buffer.size);
-                    ConvolvePass(copy, image, kernel);
-                }
-                break;
+        if (!snapshot) continue;
+        if (memcmp(buffer.lowest, snapshot.get(), buffer.size) == 0) {
+            // Pass p's image is pass (p - length)'s: the count's end is
+            // (iterations - pass) mod length passes further.
+            for (int32_t rest = (iterations - pass) % length; rest > 0; --rest) {
+                passes.Run(image, image);
             }
-            if (power == length) {
-                memcpy(snapshot.get(), buffer.lowest, buffer.size);
-                power *= 2;
-                length = 0;
-            }
-            ++length;
+            break;
         }
-        memcpy(working.get(), buffer.lowest, buffer.size);
+        if (power == length) {
+            memcpy(snapshot.get(), buffer.lowest, buffer.size);
+            power *= 2;
+            length = 0;
+        }
+        ++length;
     }
     return true;
 }

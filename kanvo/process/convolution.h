@@ -31,23 +31,26 @@ struct ConvolutionKernel {
 };
 
 // One pass: `destination` takes the convolution of `source`; both have the
-// same width, height and bytes per pixel, and are different buffers.
-// `source` is only read. Where its row buffers can't be had, the pass is the
+// same width, height and bytes per pixel, and may be the same buffer (the
+// fast pass keeps the three source rows it needs; the reference works from a
+// copy). Where its row buffers can't be had, the pass is the
 // reference's, which needs none.
 void ConvolvePass(const PixelRows& source, const PixelRows& destination,
                   const ConvolutionKernel& kernel);
+// The reference: `source` and `destination` must be different buffers.
 void ConvolvePassReference(const PixelRows& source, const PixelRows& destination,
                            const ConvolutionKernel& kernel);
 // ConvolvePass with the AVX2 loops or the SSE2 ones (AVX2 only where the
-// processor has it: ConvolutionHasAvx2).
+// processor has it: HasAvx2).
 void ConvolvePassUsing(const PixelRows& source, const PixelRows& destination,
                        const ConvolutionKernel& kernel, bool avx2);
 
 // The whole action on a locked buffer: `iterations` passes, each filtering
-// the result of the one before, through a working copy of the buffer (its
-// |pitch| × height bytes from the lowest address). Nothing happens for fewer
-// than 1 iteration. False, and the image left as it was, when the working
-// copy can't be had.
+// the result of the one before. The fast pass needs only three rows of
+// lanes; the reference (pixels of other sizes) a working copy of the
+// buffer, its |pitch| × height bytes from the lowest address. Nothing
+// happens for fewer than 1 iteration. False, and the image left as it was,
+// when neither can be had.
 //
 // A pass costs the same whatever the count, and there is no limit on the
 // count; but the passes are a fixed function of the image, so once an image
@@ -76,10 +79,12 @@ struct ConvolutionTaps {
 // and every row hold that many lanes and 6 more.
 void ConvolveRowFloatSse2(const float* const rows[3], const ConvolutionTaps& taps, uint8_t* out,
                           int32_t lanes);
-void ConvolveRowWholeSse2(const int16_t* const rows[3], const ConvolutionTaps& taps,
-                          uint8_t* out, int32_t lanes);
+void ConvolveRowWholeSse2(const int16_t* const rows[3], const ConvolutionTaps& taps, uint8_t* out,
+                          int32_t lanes);
 void ConvolveRowFloatAvx2(const float* const rows[3], const ConvolutionTaps& taps, uint8_t* out,
                           int32_t lanes);
-void ConvolveRowWholeAvx2(const int16_t* const rows[3], const ConvolutionTaps& taps,
-                          uint8_t* out, int32_t lanes);
-bool ConvolutionHasAvx2();
+void ConvolveRowWholeAvx2(const int16_t* const rows[3], const ConvolutionTaps& taps, uint8_t* out,
+                          int32_t lanes);
+// `count` bytes to as many lanes.
+void WidenRowSse2(const uint8_t* bytes, int32_t count, int16_t* lanes);
+void WidenRowSse2(const uint8_t* bytes, int32_t count, float* lanes);

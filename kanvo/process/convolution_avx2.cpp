@@ -1,5 +1,5 @@
 // The convolution's row loops with AVX2, where the processor has it
-// (convolution_sse2.cpp tells): eight lanes of single precision, or sixteen
+// (cpu_features.h): eight lanes of single precision, or sixteen
 // 16-bit integer lanes for whole weights, each doing the reference's
 // operations in its order. No FMA: a fused multiply-add would round once
 // where the reference rounds twice.
@@ -22,8 +22,7 @@ KANVO_AVX2 Tail MakeTail(const ConvolutionTaps& taps) {
 
 template <bool kReciprocal>
 KANVO_AVX2 inline __m256i Finish(__m256 sum, const Tail& t) {
-    const __m256 scaled =
-        kReciprocal ? _mm256_mul_ps(sum, t.scale) : _mm256_div_ps(sum, t.scale);
+    const __m256 scaled = kReciprocal ? _mm256_mul_ps(sum, t.scale) : _mm256_div_ps(sum, t.scale);
     const __m256 v = _mm256_add_ps(scaled, t.offset);
     return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, t.zero), t.top));
 }

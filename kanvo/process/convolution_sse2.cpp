@@ -8,8 +8,6 @@
 
 namespace {
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
-
 struct Tail {
     __m128 scale, offset, zero, top;
 };
@@ -99,18 +97,39 @@ void WholeRow(const int16_t* const rows[3], const ConvolutionTaps& taps, uint8_t
 
 }  // namespace
 
-bool ConvolutionHasAvx2() {
-    return kHasAvx2;
-}
-
 void ConvolveRowFloatSse2(const float* const rows[3], const ConvolutionTaps& taps, uint8_t* out,
                           int32_t lanes) {
     if (taps.useReciprocal) return FloatRow<true>(rows, taps, out, lanes);
     FloatRow<false>(rows, taps, out, lanes);
 }
 
-void ConvolveRowWholeSse2(const int16_t* const rows[3], const ConvolutionTaps& taps,
-                          uint8_t* out, int32_t lanes) {
+void ConvolveRowWholeSse2(const int16_t* const rows[3], const ConvolutionTaps& taps, uint8_t* out,
+                          int32_t lanes) {
     if (taps.useReciprocal) return WholeRow<true>(rows, taps, out, lanes);
     WholeRow<false>(rows, taps, out, lanes);
+}
+
+void WidenRowSse2(const uint8_t* bytes, int32_t count, int16_t* lanes) {
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    for (; i < count; ++i) lanes[i] = bytes[i];
+}
+
+void WidenRowSse2(const uint8_t* bytes, int32_t count, float* lanes) {
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i low = _mm_unpacklo_epi8(v, zero), high = _mm_unpackhi_epi8(v, zero);
+        _mm_storeu_ps(lanes + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)));
+        _mm_storeu_ps(lanes + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)));
+        _mm_storeu_ps(lanes + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)));
+        _mm_storeu_ps(lanes + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)));
+    }
+    for (; i < count; ++i) lanes[i] = bytes[i];
 }

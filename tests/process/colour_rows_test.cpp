@@ -4,6 +4,8 @@
 // are compared whole, so a spare byte or a fourth byte written shows too.
 #include "process/colour_rows.h"
 
+#include "process/cpu_features.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -63,6 +65,45 @@ TEST(ColourRows, InvertAndGreyEqualTheReference) {
         }
         ASSERT_EQ(fast.bytes, slow.bytes) << round;
     }
+}
+
+// Each row loop alone (the buffers above take only the best the processor
+// has), from every alignment, against the plain arithmetic.
+TEST(ColourRows, EveryRowLoopEqualsThePlainArithmetic) {
+    std::mt19937 random(104);
+    for (int round = 0; round < 400; ++round) {
+        const int32_t offset = int32_t(random() % 32), bytes = int32_t(random() % 400);
+        std::vector<uint8_t> row(size_t(offset + bytes + 8));
+        for (uint8_t& v : row) v = uint8_t(random());
+        uint8_t add[3], subtract[3];
+        for (int c = 0; c < 3; ++c) {
+            add[c] = uint8_t(random() % 2 ? random() : 0);
+            subtract[c] = uint8_t(random() % 2 ? random() : 0);
+        }
+        const SaturatingPattern pattern(add, subtract);
+        std::vector<uint8_t> inverted = row, summed = row;
+        for (int32_t i = 0; i < bytes; ++i) inverted[size_t(offset + i)] ^= 0xFF;
+        AddSubtractBytes(summed.data() + offset, 0, bytes, pattern);
+        std::vector<uint8_t> sse2 = row;
+        InvertRowSse2(sse2.data() + offset, bytes);
+        ASSERT_EQ(sse2, inverted);
+        sse2 = row;
+        AddSubtractRowSse2(sse2.data() + offset, bytes, pattern);
+        ASSERT_EQ(sse2, summed);
+        if (HasAvx2()) {
+            std::vector<uint8_t> avx2 = row;
+            InvertRowAvx2(avx2.data() + offset, bytes);
+            ASSERT_EQ(avx2, inverted);
+            avx2 = row;
+            AddSubtractRowAvx2(avx2.data() + offset, bytes, pattern);
+            ASSERT_EQ(avx2, summed);
+        }
+    }
+    // The plain arithmetic itself: up, capped, then down, floored.
+    const uint8_t add[3] = {10, 0, 200}, subtract[3] = {0, 30, 0};
+    std::vector<uint8_t> row = {250, 20, 100, 5, 40, 0};
+    AddSubtractBytes(row.data(), 0, 6, SaturatingPattern(add, subtract));
+    EXPECT_EQ(row, (std::vector<uint8_t>{255, 0, 255, 15, 10, 200}));
 }
 
 TEST(ColourRows, ReferencesComputeTheOperations) {

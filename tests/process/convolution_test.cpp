@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "process/cpu_features.h"
+
 namespace {
 
 struct Image {
@@ -70,7 +72,8 @@ TEST(Convolution, WorkedCases) {
     for (int32_t y = 0; y < 4; ++y) {
         for (int32_t x = 0; x < 5; ++x) {
             for (int c = 0; c < 3; ++c) {
-                EXPECT_EQ(shifted.At(x, y, c), source.At(std::min(x + 1, 4), std::min(y + 1, 3), c));
+                EXPECT_EQ(shifted.At(x, y, c),
+                          source.At(std::min(x + 1, 4), std::min(y + 1, 3), c));
             }
         }
     }
@@ -184,7 +187,7 @@ constexpr int kPassRounds = 1500;
 
 TEST(Convolution, FastPassesEqualTheReference) {
     std::mt19937 random(5);
-    const bool avx2 = ConvolutionHasAvx2();
+    const bool avx2 = HasAvx2();
     for (int round = 0; round < kPassRounds; ++round) {
         PassCase c = RandomCase(random, round);
         Image expected = c.source, sse2 = c.source, wide = c.source;
@@ -221,7 +224,8 @@ TEST(Convolution, TheSeededCasesTellTheOrderOfTheSum) {
                         for (int col = 0; col < 3; ++col) {
                             const int32_t sx = std::clamp(x + 1 - col, 0, w - 1);
                             const int32_t sy = std::clamp(y + 1 - r, 0, h - 1);
-                            terms[r][col] = float(c.source.At(sx, sy, ch)) * c.kernel.weights[r][col];
+                            terms[r][col] =
+                                float(c.source.At(sx, sy, ch)) * c.kernel.weights[r][col];
                         }
                     }
                     float backwards = 0, byGroup = 0;
