@@ -42,9 +42,10 @@ struct RotatedBox {
 };
 inline RotatedBox RotateBox() {
     const double t = kRotateDegrees / 180.0 * 3.1415926535, c = std::cos(t), s = std::sin(t);
-    return RotatedBox{int32_t(std::fabs(std::trunc(kWidth * c)) + std::fabs(std::trunc(kHeight * s))),
-                      int32_t(std::fabs(std::trunc(kHeight * c)) + std::fabs(std::trunc(kWidth * s))),
-                      std::cos(kRotateDegrees * M_PI / 180), std::sin(kRotateDegrees * M_PI / 180)};
+    return RotatedBox{
+        int32_t(std::fabs(std::trunc(kWidth * c)) + std::fabs(std::trunc(kHeight * s))),
+        int32_t(std::fabs(std::trunc(kHeight * c)) + std::fabs(std::trunc(kWidth * s))),
+        std::cos(kRotateDegrees * M_PI / 180), std::sin(kRotateDegrees * M_PI / 180)};
 }
 // Where destination pixel centre (dx + 0.5, dy + 0.5) samples the source
 // (pixel centres at +0.5): the source's centre on the destination's, turned
@@ -69,8 +70,10 @@ struct ConvolutionJob {
 };
 inline const ConvolutionJob kBoxBlur{"ConvolveBox", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 9, 0};
 inline const ConvolutionJob kSharpen{
-    "ConvolveSharpen", {{-0.1f, -0.15f, -0.1f}, {-0.15f, 2.0f, -0.15f}, {-0.1f, -0.15f, -0.1f}},
-    1, 0};
+    "ConvolveSharpen",
+    {{-0.1f, -0.15f, -0.1f}, {-0.15f, 2.0f, -0.15f}, {-0.1f, -0.15f, -0.1f}},
+    1,
+    0};
 
 // Perform "+" with a colour: each channel plus its value, saturating.
 constexpr uint8_t kAddBlue = 20, kAddGreen = 40, kAddRed = 60;

@@ -40,7 +40,8 @@ inline void OpenCvRotate(benchmark::State& state) {
     const SourceMap m = RotateMap();
     const cv::Matx23d inverse(m.xx, m.xy, m.x0 + 0.5 * (m.xx + m.xy) - 0.5, m.yx, m.yy,
                               m.y0 + 0.5 * (m.yx + m.yy) - 0.5);
-    const cv::Scalar fill((kRotateFill >> 16) & 0xFF, (kRotateFill >> 8) & 0xFF, kRotateFill & 0xFF);
+    const cv::Scalar fill((kRotateFill >> 16) & 0xFF, (kRotateFill >> 8) & 0xFF,
+                          kRotateFill & 0xFF);
     for (auto _ : state) {
         cv::warpAffine(source, destination, inverse, destination.size(),
                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, fill);
@@ -56,7 +57,8 @@ inline void OpenCvConvolve(benchmark::State& state, const ConvolutionJob& job) {
     // its 180-degree turn, divided by the divisor.
     cv::Mat kernel(3, 3, CV_32F);
     for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) kernel.at<float>(2 - r, 2 - c) = job.weights[r][c] / job.divisor;
+        for (int c = 0; c < 3; ++c)
+            kernel.at<float>(2 - r, 2 - c) = job.weights[r][c] / job.divisor;
     }
     for (auto _ : state) {
         cv::filter2D(source, destination, -1, kernel, cv::Point(-1, -1), job.offset,
@@ -77,8 +79,8 @@ inline void OpenCvInvert(benchmark::State& state) {
 inline void OpenCvGrey(benchmark::State& state) {
     cv::setNumThreads(1);
     cv::Mat image = PictureMat();
-    const cv::Matx33f third(1 / 3.f, 1 / 3.f, 1 / 3.f, 1 / 3.f, 1 / 3.f, 1 / 3.f, 1 / 3.f,
-                            1 / 3.f, 1 / 3.f);
+    const cv::Matx33f third(1 / 3.f, 1 / 3.f, 1 / 3.f, 1 / 3.f, 1 / 3.f, 1 / 3.f, 1 / 3.f, 1 / 3.f,
+                            1 / 3.f);
     for (auto _ : state) {
         cv::transform(image, image, third);
         benchmark::ClobberMemory();
@@ -132,8 +134,8 @@ inline void PixmanRotate(benchmark::State& state) {
     }
     const RotatedBox box = RotateBox();
     std::vector<uint32_t> destination(size_t(box.width) * box.height);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight,
-                                                   source.data(), kWidth * 4);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, source.data(), kWidth * 4);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, box.width, box.height,
                                                    destination.data(), box.width * 4);
     const SourceMap m = RotateMap();
@@ -180,8 +182,7 @@ inline void Register() {
 }
 
 // The jobs, in the order the reports list them.
-inline const char* const kJobs[] = {"Rotate30",   "ConvolveBox",  "ConvolveSharpen",
-                                    "Invert",     "Grey",         "PerformAdd",
-                                    "MoveChannels", "Resize"};
+inline const char* const kJobs[] = {"Rotate30", "ConvolveBox", "ConvolveSharpen", "Invert",
+                                    "Grey",     "PerformAdd",  "MoveChannels",    "Resize"};
 
 }  // namespace process_peers

@@ -32,20 +32,21 @@ KANVO_AVX2 void InvertRowAvx2(uint8_t* row, int32_t bytes) {
     int32_t b = 0;
     for (; b + 4 <= blocks; b += 4) {
         const __m256i v0 = _mm256_load_si256(aligned + b), v1 = _mm256_load_si256(aligned + b + 1);
-        const __m256i v2 = _mm256_load_si256(aligned + b + 2), v3 = _mm256_load_si256(aligned + b + 3);
+        const __m256i v2 = _mm256_load_si256(aligned + b + 2),
+                      v3 = _mm256_load_si256(aligned + b + 3);
         _mm256_store_si256(aligned + b, _mm256_xor_si256(v0, ones));
         _mm256_store_si256(aligned + b + 1, _mm256_xor_si256(v1, ones));
         _mm256_store_si256(aligned + b + 2, _mm256_xor_si256(v2, ones));
         _mm256_store_si256(aligned + b + 3, _mm256_xor_si256(v3, ones));
     }
-    for (; b < blocks; ++b) _mm256_store_si256(aligned + b, _mm256_xor_si256(_mm256_load_si256(aligned + b), ones));
+    for (; b < blocks; ++b)
+        _mm256_store_si256(aligned + b, _mm256_xor_si256(_mm256_load_si256(aligned + b), ones));
     _mm256_zeroupper();
     const int32_t done = head + blocks * 32;
     for (int32_t i = done; i < bytes; ++i) row[i] = uint8_t(~row[i]);
 }
 
-KANVO_AVX2 void AddSubtractRowAvx2(uint8_t* row, int32_t bytes,
-                                   const SaturatingPattern& pattern) {
+KANVO_AVX2 void AddSubtractRowAvx2(uint8_t* row, int32_t bytes, const SaturatingPattern& pattern) {
     // 96 bytes hold 32 pixels exactly: three vectors of each pattern, read
     // from the phase (0, 1 or 2 bytes into a pixel) the aligned part starts at.
     const int32_t head = HeadBytes(row, bytes), phase = head % 3;
@@ -66,9 +67,9 @@ KANVO_AVX2 void AddSubtractRowAvx2(uint8_t* row, int32_t bytes,
     for (; i + 32 <= bytes; i += 32) {
         const int32_t k = i % 3;
         auto at = reinterpret_cast<__m256i*>(row + i);
-        _mm256_store_si256(at, _mm256_subs_epu8(_mm256_adds_epu8(_mm256_load_si256(at),
-                                                                 Load(pattern.add + k)),
-                                                Load(pattern.subtract + k)));
+        _mm256_store_si256(
+            at, _mm256_subs_epu8(_mm256_adds_epu8(_mm256_load_si256(at), Load(pattern.add + k)),
+                                 Load(pattern.subtract + k)));
     }
     _mm256_zeroupper();
     AddSubtractBytes(row, i, bytes, pattern);

@@ -21,9 +21,7 @@ struct Buffer {
     std::vector<uint8_t> bytes;
     Buffer(int32_t w, int32_t h, int32_t c, int32_t spare = 0)
         : width(w), height(h), channels(c), pitch(w * c + spare), bytes(size_t(pitch) * h, 0) {}
-    Plane View() {
-        return Plane{bytes.data() + size_t(height - 1) * size_t(pitch), -pitch};
-    }
+    Plane View() { return Plane{bytes.data() + size_t(height - 1) * size_t(pitch), -pitch}; }
     uint8_t* At(int32_t x, int32_t y) { return View().Row(y) + x * channels; }
 };
 
@@ -43,8 +41,8 @@ int64_t Clamp(int64_t v, int64_t size) {
 // The rule, pixel by pixel from scratch.
 void ReferenceRotate(Buffer& source, Buffer& destination, int32_t degrees, bool bilinear,
                      uint32_t fill, bool fillUncovered) {
-    const RotationMap map = MakeRotationMap(degrees, source.width, source.height,
-                                            destination.width, destination.height);
+    const RotationMap map = MakeRotationMap(degrees, source.width, source.height, destination.width,
+                                            destination.height);
     const int64_t w = source.width, h = source.height, c = source.channels;
     const bool mix = bilinear && !map.quarterTurn;
     for (int64_t dy = 0; dy < destination.height; ++dy) {
@@ -56,7 +54,8 @@ void ReferenceRotate(Buffer& source, Buffer& destination, int32_t degrees, bool 
                                          (2 * dy + 1 - destination.height) * map.cosine);
             if (sx < 0 || sy < 0 || sx >= (w << 16) || sy >= (h << 16)) {
                 if (fillUncovered) {
-                    for (int64_t k = 0; k < c; ++k) out[k] = uint8_t(fill >> (c == 3 ? 16 - 8 * k : 0));
+                    for (int64_t k = 0; k < c; ++k)
+                        out[k] = uint8_t(fill >> (c == 3 ? 16 - 8 * k : 0));
                 }
                 continue;
             }
@@ -91,13 +90,13 @@ void RotatedSize(int32_t degrees, int32_t w, int32_t h, int32_t& dw, int32_t& dh
 
 TEST(Rotate, RowsEqualThePerPixelReference) {
     std::mt19937 random(71);
-    const int32_t angles[] = {30, 45, -45, 1, 359, 89, 91, 179, 181, 271, 600, -1000,
-                              2147483647, -2147483647 - 1, 90, 180, 270, 0, -90, 450};
+    const int32_t angles[] = {30,  45,  -45, 1,   359,   89,         91,
+                              179, 181, 271, 600, -1000, 2147483647, -2147483647 - 1,
+                              90,  180, 270, 0,   -90,   450};
     for (int round = 0; round < 700; ++round) {
         const int32_t w = 1 + random() % (round % 4 ? 40 : 130), h = 1 + random() % 40;
         const int32_t channels = round % 5 == 0 ? 1 : 3;
-        const int32_t degrees =
-            round % 2 ? angles[random() % 20] : int32_t(random() % 1440) - 720;
+        const int32_t degrees = round % 2 ? angles[random() % 20] : int32_t(random() % 1440) - 720;
         int32_t dw, dh;
         RotatedSize(degrees, w, h, dw, dh);
         if (round % 4 == 0) {  // sizes of any parity around the source
@@ -113,8 +112,7 @@ TEST(Rotate, RowsEqualThePerPixelReference) {
         if (channels == 3) {
             RotatePixels24(source.View(), fast.View(), map, bilinear, fill, fillUncovered);
         } else {
-            RotateValues8(source.View(), fast.View(), map, bilinear, uint8_t(fill),
-                          fillUncovered);
+            RotateValues8(source.View(), fast.View(), map, bilinear, uint8_t(fill), fillUncovered);
         }
         ReferenceRotate(source, slow, degrees, bilinear, fill, fillUncovered);
         ASSERT_EQ(fast.bytes, slow.bytes) << "round " << round << ": " << w << "x" << h << " by "
@@ -136,8 +134,14 @@ TEST(Rotate, QuarterTurnsCopyPixelsExactly) {
         for (int32_t y = 0; y < out.height; ++y) {
             for (int32_t x = 0; x < out.width; ++x) {
                 // Counter-clockwise on screen.
-                const int32_t sx = turns == 0 ? x : turns == 1 ? w - 1 - y : turns == 2 ? w - 1 - x : y;
-                const int32_t sy = turns == 0 ? y : turns == 1 ? x : turns == 2 ? h - 1 - y : h - 1 - x;
+                const int32_t sx = turns == 0   ? x
+                                   : turns == 1 ? w - 1 - y
+                                   : turns == 2 ? w - 1 - x
+                                                : y;
+                const int32_t sy = turns == 0   ? y
+                                   : turns == 1 ? x
+                                   : turns == 2 ? h - 1 - y
+                                                : h - 1 - x;
                 ASSERT_EQ(0, memcmp(out.At(x, y), source.At(sx, sy), 3))
                     << turns << " turns, " << x << "," << y;
             }
@@ -146,8 +150,9 @@ TEST(Rotate, QuarterTurnsCopyPixelsExactly) {
 }
 
 TEST(Rotate, AnglesReduceExactly) {
-    const int32_t equivalents[][2] = {{2147483647, 127},  {-2147483647 - 1, 232}, {-90, 270},
-                                      {720 + 30, 30},     {-330, 30},             {360, 0}};
+    const int32_t equivalents[][2] = {{2147483647, 127}, {-2147483647 - 1, 232},
+                                      {-90, 270},        {720 + 30, 30},
+                                      {-330, 30},        {360, 0}};
     for (const auto& pair : equivalents) {
         const RotationMap a = MakeRotationMap(pair[0], 10, 10, 14, 14);
         const RotationMap b = MakeRotationMap(pair[1], 10, 10, 14, 14);
@@ -170,8 +175,8 @@ TEST(Rotate, BilinearKeepsAFlatColour) {
     int32_t dw, dh;
     RotatedSize(33, 50, 30, dw, dh);
     Buffer out(dw, dh, 3);
-    RotatePixels24(source.View(), out.View(), MakeRotationMap(33, 50, 30, dw, dh), true,
-                   0x123456, true);
+    RotatePixels24(source.View(), out.View(), MakeRotationMap(33, 50, 30, dw, dh), true, 0x123456,
+                   true);
     int64_t covered = 0;
     for (int32_t y = 0; y < dh; ++y) {
         for (int32_t x = 0; x < dw; ++x) {

@@ -4,12 +4,12 @@
 // are compared whole, so a spare byte or a fourth byte written shows too.
 #include "process/colour_rows.h"
 
-#include "process/cpu_features.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
+
+#include "process/cpu_features.h"
 
 namespace {
 

@@ -106,8 +106,8 @@ void RotateRows(const Plane& source, const Plane& destination, const RotationMap
     // A quarter turn copies pixels; a sample half-way between two (odd
     // against even sizes) would mix them.
     const bool mix = bilinear && !map.quarterTurn;
-    const bool fast = kChannels == 3 && mix && w >= 3 && h >= 2 && w <= kFastSourceSize &&
-                      h <= kFastSourceSize;
+    const bool fast =
+        kChannels == 3 && mix && w >= 3 && h >= 2 && w <= kFastSourceSize && h <= kFastSourceSize;
     const SolidRow24 fillRow(fill);
     for (int32_t dy = 0; dy < map.height; ++dy) {
         uint8_t* out = destination.Row(dy);
@@ -144,20 +144,19 @@ void RotateRows(const Plane& source, const Plane& destination, const RotationMap
             // Pixels whose four source pixels lie inside with a column to
             // spare: 0 <= x0 <= w - 3 and 0 <= y0 <= h - 2.
             inner = Intersect(
-                covered, Intersect(SolveSpan(sx0, map.cosine, 32768,
-                                             (int64_t(w - 2) << 16) + 32768, map.width),
-                                   SolveSpan(sy0, map.sine, 32768, (int64_t(h - 1) << 16) + 32768,
-                                             map.width)));
+                covered,
+                Intersect(
+                    SolveSpan(sx0, map.cosine, 32768, (int64_t(w - 2) << 16) + 32768, map.width),
+                    SolveSpan(sy0, map.sine, 32768, (int64_t(h - 1) << 16) + 32768, map.width)));
         }
         if (inner.end <= inner.first) {
             careful(covered.first, covered.end);
             continue;
         }
         careful(covered.first, inner.first);
-        BilinearSpan24Sse2(source, out, inner.first, inner.end,
-                           int32_t(sx0 + map.cosine * inner.first),
-                           int32_t(sy0 + map.sine * inner.first), int32_t(map.cosine),
-                           int32_t(map.sine));
+        BilinearSpan24Sse2(
+            source, out, inner.first, inner.end, int32_t(sx0 + map.cosine * inner.first),
+            int32_t(sy0 + map.sine * inner.first), int32_t(map.cosine), int32_t(map.sine));
         careful(inner.end, covered.end);
     }
 }

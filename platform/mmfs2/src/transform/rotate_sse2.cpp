@@ -48,7 +48,8 @@ inline __m128i SamplePair(const Point& a, const Point& b, int32_t pitch) {
     const __m128i hBottomA = _mm_madd_epi16(_mm_unpacklo_epi8(bottomA, zero), weightXA);
     const __m128i hBottomB = _mm_madd_epi16(_mm_unpacklo_epi8(bottomB, zero), weightXB);
     // top and bottom of each channel side by side, then weighed by row.
-    const __m128i tops = _mm_packs_epi32(hTopA, hTopB), bottoms = _mm_packs_epi32(hBottomA, hBottomB);
+    const __m128i tops = _mm_packs_epi32(hTopA, hTopB),
+                  bottoms = _mm_packs_epi32(hBottomA, hBottomB);
     const __m128i weightYA = _mm_set1_epi32((a.fy << 16) | (128 - a.fy));
     const __m128i weightYB = _mm_set1_epi32((b.fy << 16) | (128 - b.fy));
     const __m128i round = _mm_set1_epi32(8192);
