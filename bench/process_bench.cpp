@@ -1,34 +1,42 @@
-// Kanvo's image processing on a 1920 x 1080 picture (process_jobs.h) and, in
-// the same run, the same jobs done by OpenCV and pixman when their i386
-// builds are installed (process_peers.h). The 64-bit builds of the peers are
-// timed by bench/run-peers.sh, which also takes the ratios against them.
+// Kanvo's image processing on a 1920 x 1080 picture: the jobs of
+// process_jobs.h, which the peers of bench/peers (OpenCV, pixman) also do.
+// bench/run-peers.sh runs each job beside its peer's, round after round, and
+// takes the ratios (bench/ratios.py). After timing, each job records which
+// pixels of a fresh run's result hold the job's statement (job_check.h).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "job_check.h"
 #include "mmfs2/mmfs2.h"
 #include "process/colour_rows.h"
 #include "process/convolution.h"
 #include "process_jobs.h"
-#include "process_peers.h"
-#include "ratio_reporter.h"
 #include "transform/rotate.h"
 
 namespace {
 
 using namespace process_jobs;
 
-struct Picture24 {
+const std::vector<uint8_t>& Input() {
+    static const std::vector<uint8_t> pixels = Picture();
+    return pixels;
+}
+
+struct Canvas {
     HostImage image;
-    explicit Picture24(int32_t width = kWidth, int32_t height = kHeight) {
+    explicit Canvas(int32_t width = kWidth, int32_t height = kHeight) {
         image.Create(width, height, HostImage::GetPrototype(24));
-        if (width != kWidth || height != kHeight) return;
-        static const std::vector<uint8_t> pixels = Picture();
+        if (width == kWidth && height == kHeight) Reset();
+    }
+    // Back to the picture.
+    void Reset() {
         uint8_t* top = image.LockBuffer();
         for (int32_t y = 0; y < kHeight; ++y) {
-            memcpy(top + y * image.GetPitch(), &pixels[size_t(y) * kWidth * 3], size_t(kWidth) * 3);
+            memcpy(top + y * image.GetPitch(), &Input()[size_t(y) * kWidth * 3],
+                   size_t(kWidth) * 3);
         }
         image.UnlockBuffer(top);
     }
@@ -37,92 +45,96 @@ struct Picture24 {
                          image.GetDepth() / 8};
     }
     mmfs2::Plane View() { return mmfs2::Plane{image.LockBuffer(), image.GetPitch()}; }
+    void Record(benchmark::State& state, Job job) {
+        Result result{image.GetWidth(), image.GetHeight(), {}};
+        result.pixels.resize(size_t(result.width) * size_t(result.height) * 3);
+        const uint8_t* top = image.LockBuffer();
+        for (int32_t y = 0; y < result.height; ++y) {
+            memcpy(&result.pixels[size_t(y) * size_t(result.width) * 3], top + y * image.GetPitch(),
+                   size_t(result.width) * 3);
+        }
+        job_check::RecordCoverage(state, result.width, result.height, [&](int32_t x, int32_t y) {
+            return Holds(job, Input(), result, x, y);
+        });
+    }
 };
 
+// Runs `work` on the canvas while timed, then once on a fresh picture for
+// the record.
+template <typename Work>
+void TimeInPlace(benchmark::State& state, Job job, Work work) {
+    Canvas canvas;
+    for (auto _ : state) {
+        work(canvas);
+        benchmark::ClobberMemory();
+    }
+    canvas.Reset();
+    work(canvas);
+    canvas.Record(state, job);
+}
+
 void KanvoRotate(benchmark::State& state) {
-    Picture24 source;
+    Canvas source;
     const RotatedBox box = RotateBox();
-    Picture24 destination(box.width, box.height);
+    Canvas destination(box.width, box.height);
     for (auto _ : state) {
         const mmfs2::RotationMap map =
             mmfs2::MakeRotationMap(kRotateDegrees, kWidth, kHeight, box.width, box.height);
         mmfs2::RotatePixels24(source.View(), destination.View(), map, true, kRotateFill, true);
         benchmark::ClobberMemory();
     }
+    destination.Record(state, Job::kRotate);
 }
 
-// The whole action: working copy, pass, and the copy's release.
+// The whole action: the pass and its row buffers.
 void KanvoConvolve(benchmark::State& state, const ConvolutionJob& job) {
-    Picture24 picture;
     ConvolutionKernel kernel{};
     memcpy(kernel.weights, job.weights, sizeof kernel.weights);
     kernel.divisor = job.divisor;
     kernel.offset = job.offset;
-    for (auto _ : state) {
-        Convolve(picture.Rows(), kernel, 1);
-        benchmark::ClobberMemory();
-    }
+    TimeInPlace(state, &job == &kBoxBlur ? Job::kBoxBlur : Job::kSharpen,
+                [&](Canvas& c) { Convolve(c.Rows(), kernel, 1); });
 }
 
 void KanvoInvert(benchmark::State& state) {
-    Picture24 picture;
-    for (auto _ : state) {
-        InvertPixels(picture.Rows());
-        benchmark::ClobberMemory();
-    }
+    TimeInPlace(state, Job::kInvert, [](Canvas& c) { InvertPixels(c.Rows()); });
 }
 
 void KanvoGrey(benchmark::State& state) {
-    Picture24 picture;
-    for (auto _ : state) {
-        GreyPixels(picture.Rows());
-        benchmark::ClobberMemory();
-    }
+    TimeInPlace(state, Job::kGrey, [](Canvas& c) { GreyPixels(c.Rows()); });
 }
 
 // The action's work: a table per channel from the operator, then the pixels.
 void KanvoPerformAdd(benchmark::State& state) {
-    Picture24 picture;
-    for (auto _ : state) {
+    TimeInPlace(state, Job::kAdd, [](Canvas& c) {
         const ChannelTables tables{MakeOperatorTable(ChannelOperator::kAdd, kAddBlue),
                                    MakeOperatorTable(ChannelOperator::kAdd, kAddGreen),
                                    MakeOperatorTable(ChannelOperator::kAdd, kAddRed)};
-        ApplyChannelTables(picture.Rows(), tables);
-        benchmark::ClobberMemory();
-    }
+        ApplyChannelTables(c.Rows(), tables);
+    });
 }
 
 void KanvoMoveChannels(benchmark::State& state) {
-    Picture24 picture;
     using S = ChannelSource;
     const ChannelMoves moves{S::kGreen, S::kBlue, S::kRed, S::kUnchanged};
-    for (auto _ : state) {
-        MoveChannels(picture.Rows(), nullptr, moves);
-        benchmark::ClobberMemory();
-    }
+    TimeInPlace(state, Job::kMoveChannels,
+                [&](Canvas& c) { MoveChannels(c.Rows(), nullptr, moves); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("Rotate30/Kanvo", KanvoRotate)->Unit(benchmark::kMillisecond);
-    for (const ConvolutionJob* job : {&kBoxBlur, &kSharpen}) {
-        benchmark::RegisterBenchmark((std::string(job->name) + "/Kanvo").c_str(), KanvoConvolve,
-                                     *job)
-            ->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RegisterBenchmark("Invert/Kanvo", KanvoInvert)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Grey/Kanvo", KanvoGrey)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PerformAdd/Kanvo", KanvoPerformAdd)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("MoveChannels/Kanvo", KanvoMoveChannels)
-        ->Unit(benchmark::kMillisecond);
-    process_peers::Register();
-    std::vector<kanvo_bench::RatioPair> pairs;
-    for (const char* job : process_peers::kJobs) {
-        for (const char* peer : {"OpenCV", "pixman"}) {
-            pairs.push_back({std::string(job) + "/Kanvo", std::string(job) + "/" + peer});
-        }
-    }
-    return kanvo_bench::RunWithRatios(argc, argv, pairs);
+    job_check::TakeMaskDirArgument(argc, argv);
+    job_check::Register("Rotate30/Kanvo", KanvoRotate);
+    job_check::Register("ConvolveBox/Kanvo", KanvoConvolve, std::cref(kBoxBlur));
+    job_check::Register("ConvolveSharpen/Kanvo", KanvoConvolve, std::cref(kSharpen));
+    job_check::Register("Invert/Kanvo", KanvoInvert);
+    job_check::Register("Grey/Kanvo", KanvoGrey);
+    job_check::Register("PerformAdd/Kanvo", KanvoPerformAdd);
+    job_check::Register("MoveChannels/Kanvo", KanvoMoveChannels);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -3,6 +3,7 @@
 // both work on exactly the same pictures. Plain C++: no library of either side.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -82,5 +83,84 @@ constexpr uint8_t kAddBlue = 20, kAddGreen = 40, kAddRed = 60;
 
 // Resize to 1280 x 720 with resampling.
 constexpr int32_t kResizeWidth = 1280, kResizeHeight = 720;
+
+// ---- What each job's result must hold ------------------------------------------
+// Each program records, after timing a job, which pixels of one fresh run's
+// result hold the job's statement (job_check.h); the harness compares the two
+// programs' records. The statements are loose where the libraries round
+// differently (a sum truncated or rounded), exact where there is one answer.
+
+// A result: blue, green, red bytes, top row first, rows of width * 3 bytes.
+struct Result {
+    int32_t width, height;
+    std::vector<uint8_t> pixels;
+    const uint8_t* At(int32_t x, int32_t y) const {
+        return &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3];
+    }
+};
+
+enum class Job { kRotate, kBoxBlur, kSharpen, kInvert, kGrey, kAdd, kMoveChannels, kResize };
+
+// Pixel (x, y) of `out` holds the job's statement about `in` (the picture);
+// `fill` is the colour the side gives uncovered pixels of a rotation.
+inline bool Holds(Job job, const std::vector<uint8_t>& in, const Result& out, int32_t x, int32_t y,
+                  uint32_t fill = kRotateFill) {
+    const uint8_t* o = out.At(x, y);
+    // The picture's pixel at the same place, for the jobs that keep the size.
+    const uint8_t* i = job == Job::kRotate || job == Job::kResize
+                           ? nullptr
+                           : &in[(size_t(y) * kWidth + size_t(x)) * 3];
+    switch (job) {
+        case Job::kRotate:  // covered: not of the fill colour
+            return o[0] != uint8_t(fill >> 16) || o[1] != uint8_t(fill >> 8) ||
+                   o[2] != uint8_t(fill);
+        case Job::kBoxBlur:
+        case Job::kSharpen: {  // within 1 of the exact value
+            const ConvolutionJob& k = job == Job::kBoxBlur ? kBoxBlur : kSharpen;
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0;
+                for (int r = 0; r < 3; ++r) {
+                    for (int col = 0; col < 3; ++col) {
+                        const int32_t sx = std::clamp(x + 1 - col, 0, kWidth - 1);
+                        const int32_t sy = std::clamp(y + 1 - r, 0, kHeight - 1);
+                        sum += in[(size_t(sy) * kWidth + size_t(sx)) * 3 + size_t(c)] *
+                               double(k.weights[r][col]);
+                    }
+                }
+                const double v = std::clamp(sum / k.divisor + k.offset, 0.0, 255.0);
+                if (std::fabs(o[c] - v) > 1) return false;
+            }
+            return true;
+        }
+        case Job::kInvert:
+            return o[0] == 255 - i[0] && o[1] == 255 - i[1] && o[2] == 255 - i[2];
+        case Job::kGrey: {  // one grey, within 1 of the mean
+            const double mean = (i[0] + i[1] + i[2]) / 3.0;
+            return o[0] == o[1] && o[1] == o[2] && std::fabs(o[0] - mean) <= 1;
+        }
+        case Job::kAdd:
+            return o[0] == std::min(255, i[0] + kAddBlue) &&
+                   o[1] == std::min(255, i[1] + kAddGreen) && o[2] == std::min(255, i[2] + kAddRed);
+        case Job::kMoveChannels:  // blue takes red, green blue, red green
+            return o[0] == i[2] && o[1] == i[0] && o[2] == i[1];
+        case Job::kResize: {  // within 4 of the picture's values around the place
+            const int32_t x0 = std::clamp(x * kWidth / kResizeWidth - 1, 0, kWidth - 4);
+            const int32_t y0 = std::clamp(y * kHeight / kResizeHeight - 1, 0, kHeight - 4);
+            for (int c = 0; c < 3; ++c) {
+                double lo = 255, hi = 0;
+                for (int32_t dy = 0; dy < 4; ++dy) {
+                    for (int32_t dx = 0; dx < 4; ++dx) {
+                        const double v = in[(size_t(y0 + dy) * kWidth + size_t(x0 + dx)) * 3 + c];
+                        lo = std::min(lo, v);
+                        hi = std::max(hi, v);
+                    }
+                }
+                if (o[c] < lo - 4 || o[c] > hi + 4) return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace process_jobs

@@ -11,13 +11,14 @@ per-round ratios (never a ratio of medians). After each run the pixels each
 side covered are compared (job_check.h): a pair whose results differ beyond
 the job's tolerance is reported as differing, without a ratio.
 
-    bench/ratios.py --kanvo BIN --blits BIN --images BIN --opencv BIN --cairo BIN
-                    --pixman BIN [--rounds N] [--cpu C] [--jobs REGEX] [--docs FILE]
+    bench/ratios.py --kanvo BIN --blits BIN --images BIN --process BIN --opencv BIN
+                    --cairo BIN --pixman BIN [--rounds N] [--cpu C] [--jobs REGEX]
+                    [--docs FILE]
 
 --kanvo is the shapes program, --blits the blits program (which also times
 memcpy), --images the whole-image program (which also times memset and
-memcpy); a job with side="blits" or side="images" takes its Kanvo side from
-one of the latter.
+memcpy), --process the image-processing program; a job with side="blits",
+side="images" or side="process" takes its Kanvo side from one of the latter.
 
 --docs rewrites the table between the markers of FILE (the speed section of
 docs/host-image-library.md).
@@ -112,6 +113,31 @@ JOBS = [
     dict(job="OutlineEllipseWhole", side="images",
          pairs=[("images", "FilledEllipseWhole/Kanvo")], check=("self",), goal=("ratio", 1.0),
          about="outline-only ellipse (thickness 1) of the whole image, beside it filled"),
+    # Image processing (process_jobs.h): the Kanvo side is the process program.
+    # Each side records, of one fresh run's result, the pixels that hold the
+    # job's statement: covered by the turned picture; within 1 of the exact
+    # convolution; exact for the rest.
+    dict(job="Rotate30", side="process",
+         pairs=[("opencv", "Rotate30/OpenCV"), ("pixman", "Rotate30/pixman")],
+         check=("near", 0.01), goal=("ratio", 1.0),
+         about="rotation by 30 degrees with anti-aliasing into its 2201 x 1894 box, beside "
+               "OpenCV warpAffine INTER_LINEAR and pixman's bilinear transform of x8r8g8b8"),
+    dict(job="ConvolveBox", side="process", pairs=[("opencv", "ConvolveBox/OpenCV")],
+         check=("near", 0.001), goal=("ratio", 1.0),
+         about="3 x 3 box blur (whole weights, divisor 9), beside OpenCV filter2D"),
+    dict(job="ConvolveSharpen", side="process", pairs=[("opencv", "ConvolveSharpen/OpenCV")],
+         check=("near", 0.001), goal=("ratio", 1.0),
+         about="3 x 3 sharpening of fractional weights, beside filter2D with a float kernel"),
+    dict(job="Invert", side="process", pairs=[("opencv", "Invert/OpenCV")], check=("same",),
+         goal=("ratio", 1.2), about="invert the colour channels, beside OpenCV bitwise_not"),
+    dict(job="Grey", side="process", pairs=[("opencv", "Grey/OpenCV")], check=("same",),
+         goal=("ratio", 1.0), about="grey (r + g + b) / 3, beside OpenCV transform"),
+    dict(job="PerformAdd", side="process", pairs=[("opencv", "PerformAdd/OpenCV")],
+         check=("same",), goal=("ratio", 1.0),
+         about="Perform + with a colour, beside OpenCV's saturating add"),
+    dict(job="MoveChannels", side="process", pairs=[("opencv", "MoveChannels/OpenCV")],
+         check=("same",), goal=("ratio", 1.0),
+         about="move channels (r, g, b) to (g, b, r), beside OpenCV mixChannels"),
 ]
 
 PEER_NAMES = {"opencv": "OpenCV", "cairo": "Cairo", "kanvo": "Kanvo", "pixman": "pixman",
@@ -177,6 +203,7 @@ def main():
     parser.add_argument("--blits", required=True)
     parser.add_argument("--pixman", required=True)
     parser.add_argument("--images", required=True)
+    parser.add_argument("--process", required=True)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--cpu", type=int, default=os.cpu_count() - 1)
     parser.add_argument("--jobs", default=".")
@@ -187,7 +214,7 @@ def main():
     args = parser.parse_args()
     programs = {"kanvo": args.kanvo, "opencv": args.opencv, "cairo": args.cairo,
                 "blits": args.blits, "pixman": args.pixman, "memcpy": args.blits,
-                "images": args.images}
+                "images": args.images, "process": args.process}
     jobs = [j for j in JOBS if re.search(args.jobs, j["job"])]
 
     # (job, peer) -> {"kanvo": [ns], "peer": [ns], "ratio": [..], "failed": str}

@@ -2,6 +2,7 @@
 // choice of fast row loop for 3-byte pixels.
 #include "process/colour_rows.h"
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "process/cpu_features.h"
@@ -10,6 +11,20 @@ namespace {
 
 bool ThreeBytePixels(const PixelRows& pixels) {
     return pixels.bytesPerPixel == 3;
+}
+
+// The fast loops' work in runs of whole pixels: one run per row, or, where
+// the rows follow each other without spare bytes, one run of them all (a
+// 1920-pixel-wide image), so that a loop's head and tail come once.
+template <typename Run>
+void ForEachRun(const PixelRows& pixels, Run run) {
+    const int32_t rowBytes = pixels.width * 3;
+    const int64_t all = int64_t(rowBytes) * pixels.height;
+    if ((pixels.pitchBytes == rowBytes || pixels.pitchBytes == -rowBytes) && all <= INT32_MAX) {
+        uint8_t* lowest = pixels.pitchBytes < 0 ? pixels.Row(pixels.height - 1) : pixels.topRow;
+        return run(lowest, int32_t(all / 3));
+    }
+    for (int32_t y = 0; y < pixels.height; ++y) run(pixels.Row(y), pixels.width);
 }
 
 // The table's shape when it is a saturating add or subtract of a constant
@@ -68,7 +83,7 @@ void InvertPixelsReference(const PixelRows& pixels) {
 void InvertPixels(const PixelRows& pixels) {
     if (!ThreeBytePixels(pixels)) return InvertPixelsReference(pixels);
     auto row = HasAvx2() ? InvertRowAvx2 : InvertRowSse2;
-    for (int32_t y = 0; y < pixels.height; ++y) row(pixels.Row(y), pixels.width * 3);
+    ForEachRun(pixels, [&](uint8_t* run, int32_t count) { row(run, count * 3); });
 }
 
 // ---- Grey -----------------------------------------------------------------------
@@ -92,11 +107,10 @@ void GreyPixelsReference(const PixelRows& pixels) {
 
 void GreyPixels(const PixelRows& pixels) {
     if (!ThreeBytePixels(pixels) || !HasSsse3()) return GreyPixelsReference(pixels);
-    for (int32_t y = 0; y < pixels.height; ++y) {
-        uint8_t* row = pixels.Row(y);
-        const int32_t done = GreyRowSsse3(row, pixels.width);
-        GreyRun(row + done * 3, pixels.width - done, 3);
-    }
+    ForEachRun(pixels, [](uint8_t* run, int32_t count) {
+        const int32_t done = GreyRowSsse3(run, count);
+        GreyRun(run + done * 3, count - done, 3);
+    });
 }
 
 // ---- Tables (Perform) ---------------------------------------------------------------
@@ -128,7 +142,7 @@ void ApplyChannelTables(const PixelRows& pixels, const ChannelTables& tables) {
     if (!saturating) return ApplyChannelTablesReference(pixels, tables);
     const SaturatingPattern pattern(add, subtract);
     auto row = HasAvx2() ? AddSubtractRowAvx2 : AddSubtractRowSse2;
-    for (int32_t y = 0; y < pixels.height; ++y) row(pixels.Row(y), pixels.width * 3, pattern);
+    ForEachRun(pixels, [&](uint8_t* run, int32_t count) { row(run, count * 3, pattern); });
 }
 
 void ApplyAlphaTable(const AlphaRows& alpha, int32_t width, int32_t height,
@@ -173,13 +187,11 @@ void MoveChannels(const PixelRows& pixels, const AlphaRows* alpha, const Channel
                                 uint8_t(SourceByte(moves.green, 1)),
                                 uint8_t(SourceByte(moves.red, 2))};
     if (shuffle[0] == 0 && shuffle[1] == 1 && shuffle[2] == 2) return;
-    for (int32_t y = 0; y < pixels.height; ++y) {
-        uint8_t* row = pixels.Row(y);
-        const int32_t done = ShuffleRowSsse3(row, pixels.width, shuffle);
-        for (int32_t x = done; x < pixels.width; ++x) {
-            uint8_t* p = row + x * 3;
+    ForEachRun(pixels, [&](uint8_t* run, int32_t count) {
+        for (int32_t x = ShuffleRowSsse3(run, count, shuffle); x < count; ++x) {
+            uint8_t* p = run + x * 3;
             const uint8_t old[3] = {p[0], p[1], p[2]};
             for (int c = 0; c < 3; ++c) p[c] = old[shuffle[c]];
         }
-    }
+    });
 }

@@ -83,7 +83,8 @@ TEST(Trim, BoundsHoldExactlyThePixelsThatShow) {
             for (int32_t x = 0; x < w; ++x) {
                 const uint8_t* p = pixels.At(x, y);
                 const bool colour = p[0] != uint8_t(transparent >> 16) ||
-                                    p[1] != uint8_t(transparent >> 8) || p[2] != uint8_t(transparent);
+                                    p[1] != uint8_t(transparent >> 8) ||
+                                    p[2] != uint8_t(transparent);
                 if (colour || (withAlpha && *alpha.At(x, y) != 0)) {
                     expected.left = std::min(expected.left, x);
                     expected.top = std::min(expected.top, y);
@@ -94,8 +95,8 @@ TEST(Trim, BoundsHoldExactlyThePixelsThatShow) {
         }
         Plane alphaPlane = alpha.View();
         ImageRect bounds{-1, -1, -1, -1};
-        const bool found =
-            ContentBounds(pixels.View(), withAlpha ? &alphaPlane : nullptr, w, h, transparent, bounds);
+        const bool found = ContentBounds(pixels.View(), withAlpha ? &alphaPlane : nullptr, w, h,
+                                         transparent, bounds);
         ASSERT_EQ(found, expected.right > 0) << round;
         if (!found) continue;
         EXPECT_EQ(bounds.left, expected.left) << round;

@@ -231,6 +231,46 @@ void Stretches() {
     if (!mmfs2_tools::WritePng(*image, directory + "/blit-stretch.png", 4, {})) {
         std::fprintf(stderr, "can't write blit-stretch.png\n");
     }
+// Rotation: a 10 x 6 picture (a yellow arrow pointing right on blue, a
+// green corner at its top left), turned by 30 degrees without and with
+// anti-aliasing and by 90 degrees, each into the box the rotate action
+// makes; red: the turned source's edges, which bound the covered pixels.
+void Rotations() {
+    auto source = Canvas(10, 6);
+    source->Fill(kBlue);
+    source->FillRect(1, 2, 6, 2, kYellow);
+    const int32_t head[] = {7, 0, 10, 3, 7, 6};
+    source->Polygon(head, 3, kYellow, 0, 0, true);
+    source->FillRect(0, 0, 2, 2, kGreen);
+    auto image = Canvas(50, 14);
+    std::vector<Mark> marks;
+    struct Turn {
+        int32_t degrees, left;
+        uint32_t antiAliasing;
+    } turns[] = {{30, 1, 0}, {30, 17, 1}, {90, 36, 0}};
+    for (const Turn& t : turns) {
+        const double a = t.degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+        const int32_t w = int32_t(std::fabs(std::trunc(10 * c)) + std::fabs(std::trunc(6 * s)));
+        const int32_t h = int32_t(std::fabs(std::trunc(6 * c)) + std::fabs(std::trunc(10 * s)));
+        HostImage turned;
+        turned.Create(w, h, HostImage::GetPrototype(24));
+        source->Rotate(turned, t.degrees, t.antiAliasing, kPaper);
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x)
+                image->SetPixel(t.left + x, 1 + y, turned.GetPixel(x, y));
+        }
+        // Corners of the source about its centre, turned counter-clockwise
+        // on screen (y down), about the box's centre.
+        const double cx = t.left + w / 2.0, cy = 1 + h / 2.0;
+        const double corners[4][2] = {{-5, -3}, {5, -3}, {5, 3}, {-5, 3}};
+        for (int i = 0; i < 4; ++i) {
+            const double* p = corners[i];
+            const double* q = corners[(i + 1) % 4];
+            marks.push_back({Mark::kSegment, cx + p[0] * c + p[1] * s, cy - p[0] * s + p[1] * c,
+                             cx + q[0] * c + q[1] * s, cy - q[0] * s + q[1] * c, kMarker});
+        }
+    }
+    Save(*image, "transforms-rotation.png", marks);
 }
 
 }  // namespace
@@ -247,5 +287,6 @@ int main(int argc, char** argv) {
     Floods();
     Inks();
     Stretches();
+    Rotations();
     return 0;
 }

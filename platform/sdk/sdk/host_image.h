@@ -215,6 +215,30 @@ public:
     void* GetImageDC();
     void ReleaseImageDC(void* dc);
 
+    // ---- Transforms -------------------------------------------------------------
+    // The image as a whole, whatever its clipping rectangle; the alpha plane
+    // goes with the colours. The rules are in docs/host-image-library.md.
+    // Mirrors left to right, and top to bottom.
+    void ReverseX();
+    void ReverseY();
+    // Trims the border rows and columns whose every pixel has the transparent
+    // colour and, where there is a plane, alpha 0. An image of such pixels
+    // only keeps its size. False, the image whole, when the trimmed buffer
+    // can't be had, and for an 8-bit image.
+    bool Minimize();
+    // Writes this image into `destination`, which keeps its size, turned
+    // counter-clockwise on screen by `degrees` (any value: reduced exactly)
+    // with its centre on the destination's centre: mixing the four pixels
+    // around each point when `antiAliasing` is non-zero, the nearest pixel
+    // otherwise; quarter turns copy pixels whatever the setting. With
+    // `fillUncovered` non-zero, the destination's pixels the turned image
+    // doesn't cover take `fillColour` (and alpha 0). An alpha plane turns with
+    // the colours: the destination gets one. False, nothing changed, when an
+    // image has no pixels, the depths differ or a plane can't be had; this
+    // image may be the destination.
+    bool Rotate(HostImage& destination, int32_t degrees, uint32_t antiAliasing, uint32_t fillColour,
+                int32_t fillUncovered = 1);
+
 private:
     mmfs2::ImageState* state_;       // never null
     friend class mmfs2::ImageState;  // ImageState::Of(image) reaches it
