@@ -88,7 +88,7 @@ TEST(Transforms, MinimizeTrimsTheBorderThatShowsNothing) {
 }
 
 TEST(Transforms, MinimizeWithAPlaneKeepsWhatHasAlphaOrColour) {
-    auto image = Image(6, 6);  // black, transparent colour black
+    auto image = Image(6, 6);           // black, transparent colour black
     ASSERT_TRUE(image->CreateAlpha());  // all 0
     SetAlpha(*image, 4, 1, 200);        // black but not transparent by alpha
     image->SetPixel(1, 3, 0x010101);    // a colour, alpha 0: shows where keyed only

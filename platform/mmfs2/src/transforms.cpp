@@ -83,8 +83,8 @@ bool HostImage::Rotate(HostImage& destinationImage, int32_t degrees, uint32_t an
         // Turned from a copy: the source must stay whole while it is read
         // (an image opened from the bank shares the bank image's pixels).
         HostImage copy;
-        return copy.Clone(*this) && copy.Rotate(*this, degrees, antiAliasing, fillColour,
-                                                fillUncovered);
+        return copy.Clone(*this) &&
+               copy.Rotate(*this, degrees, antiAliasing, fillColour, fillUncovered);
     }
     const ImageState& source = *state_;
     ImageState& destination = ImageState::Of(destinationImage);
