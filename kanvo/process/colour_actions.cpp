@@ -5,7 +5,6 @@
 
 #include "ace/params.h"
 #include "ace/routines.h"
-#include "draw/draw_guard.h"
 #include "process/channel_operator.h"
 #include "process/colour_rows.h"
 #include "process/locked_pixels.h"
@@ -26,7 +25,7 @@ float NonZero(float operand) {
 
 KANVO_ACTION(ActPerformWithColor) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     const ChannelOperator op = ParseOperator(ReadString(rd));
     const uint32_t colour = ReadColour(rd);
     float operands[3] = {float(colour & 0xFF), float((colour >> 8) & 0xFF),
@@ -41,7 +40,8 @@ KANVO_ACTION(ActPerformWithColor) {
     }
     LockedPixels pixels(rd->editImage);
     if (!pixels.Valid()) return 0;
-    const ChannelTables tables{MakeOperatorTable(op, operands[2]), MakeOperatorTable(op, operands[1]),
+    const ChannelTables tables{MakeOperatorTable(op, operands[2]),
+                               MakeOperatorTable(op, operands[1]),
                                MakeOperatorTable(op, operands[0])};
     ApplyChannelTables(pixels.Rows(), tables);
     pixels.Unlock();
@@ -51,7 +51,7 @@ KANVO_ACTION(ActPerformWithColor) {
 
 KANVO_ACTION(ActPerformWithOperand) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     const ChannelOperator op = ParseOperator(ReadString(rd));
     float operand = ReadFloat(rd);
     const char* channels = ReadString(rd);
@@ -100,7 +100,7 @@ ChannelSource SourceNamed(const char* text) {
 
 KANVO_ACTION(ActMoveChannels) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     ChannelMoves moves;
     moves.red = SourceNamed(ReadString(rd));
     moves.green = SourceNamed(ReadString(rd));
@@ -121,7 +121,7 @@ KANVO_ACTION(ActMoveChannels) {
 
 KANVO_ACTION(ActInvertImage) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     LockedPixels pixels(rd->editImage);
     if (!pixels.Valid()) return 0;
     InvertPixels(pixels.Rows());
@@ -132,7 +132,7 @@ KANVO_ACTION(ActInvertImage) {
 
 KANVO_ACTION(ActConvertToGrayscale) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     LockedPixels pixels(rd->editImage);
     if (!pixels.Valid()) return 0;
     GreyPixels(pixels.Rows());

@@ -1,13 +1,12 @@
 // The convolution matrix on the editing image's locked buffer.
 #include "ace/params.h"
 #include "ace/routines.h"
-#include "draw/draw_guard.h"
 #include "process/convolution.h"
 #include "process/locked_pixels.h"
 
 KANVO_ACTION(ActApplyConvolution) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     ConvolutionKernel kernel{};
     kernel.divisor = ReadFloat(rd);
     kernel.offset = ReadFloat(rd);

@@ -5,7 +5,6 @@
 
 #include "ace/params.h"
 #include "ace/routines.h"
-#include "draw/draw_guard.h"
 #include "images/image_list.h"
 
 namespace {
@@ -42,7 +41,7 @@ int32_t TruncatedSum(double a, double b, double c, double d) {
 
 KANVO_ACTION(ActReverseX) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     rd->editImage->ReverseX();
     RedrawIfEditingDisplayed(rd);
     return 0;
@@ -50,7 +49,7 @@ KANVO_ACTION(ActReverseX) {
 
 KANVO_ACTION(ActReverseY) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     rd->editImage->ReverseY();
     RedrawIfEditingDisplayed(rd);
     return 0;
@@ -58,7 +57,7 @@ KANVO_ACTION(ActReverseY) {
 
 KANVO_ACTION(ActMinimize) {
     (void)param1, (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     HostImage* image = rd->editImage;
     const uint8_t* before = BufferOf(image);
     image->Minimize();
@@ -70,7 +69,7 @@ KANVO_ACTION(ActMinimize) {
 
 KANVO_ACTION(ActRotateImage) {
     (void)param2;
-    if (!CanDrawOnEditingImage(rd)) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     const int32_t degrees = param1;
     HostImage* image = rd->editImage;
     HostImage copy;

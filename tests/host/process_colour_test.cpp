@@ -112,15 +112,15 @@ TEST_F(ColourOperations, PerformWithAnOperandReadsAFloatAndNamedChannels) {
         {"<", 100, "rgb", 0x30C864, 0x306464},
         {">", 100, "rgb", 0x30C864, 0x64C864},
         {"=", 7.9, "rgb", 0xFFFFFF, 0x070707},
-        {"<<", 33, "rgb", 0x806440, 0xFFC880},  // shift by 1, capped
-        {"<<", 24, "rgb", 0x807F00, 0x00FF00},  // 128 << 24 is negative
+        {"<<", 33, "rgb", 0x806440, 0xFFC880},   // shift by 1, capped
+        {"<<", 24, "rgb", 0x807F00, 0x00FF00},   // 128 << 24 is negative
         {"*", 1e10, "rgb", 0x010200, 0x000000},  // outside the 32-bit range
         {"&", -1, "rgb", 0x123456, 0x123456},
         {"|", -1, "rgb", 0x123456, 0x000000},
-        {"/", 0, "rgb", 0x000102, 0x00FFFF},  // 0 read as 0.001
-        {"+", 10, "r", 0x102030, 0x10203A},   // only red
+        {"/", 0, "rgb", 0x000102, 0x00FFFF},   // 0 read as 0.001
+        {"+", 10, "r", 0x102030, 0x10203A},    // only red
         {"+", 10, "RGB", 0x102030, 0x102030},  // capitals name nothing
-        {"+", 10, "a", 0x102030, 0x102030},   // no plane
+        {"+", 10, "a", 0x102030, 0x102030},    // no plane
         {"+", 10, "x, g; (b)", 0x102030, 0x1A2A30},
         {"q", 10, "rgb", 0x102030, 0x102030},
         {"", 10, "rgb", 0x102030, 0x102030},

@@ -231,6 +231,8 @@ void Stretches() {
     if (!mmfs2_tools::WritePng(*image, directory + "/blit-stretch.png", 4, {})) {
         std::fprintf(stderr, "can't write blit-stretch.png\n");
     }
+}
+
 // Rotation: a 10 x 6 picture (a yellow arrow pointing right on blue, a
 // green corner at its top left), turned by 30 degrees without and with
 // anti-aliasing and by 90 degrees, each into the box the rotate action
