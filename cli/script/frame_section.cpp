@@ -3,6 +3,7 @@
 #include "host/png_io.h"
 #include "objects.h"
 #include "properties.h"
+#include "winapi/desktop.h"
 
 namespace kvs {
 
@@ -12,6 +13,9 @@ struct FrameBuild {
     host::FrameSettings settings;
     int32_t scrollX = 0, scrollY = 0;
     int32_t frames = 1;
+    // The desktop's screen, for the window blits.
+    int32_t screenWidth = 1024, screenHeight = 768;
+    uint32_t screenColour = 0x808080;
     // Read once the frame exists, which draws it.
     std::string backgroundFile;
     Line backgroundLine;
@@ -52,6 +56,19 @@ const PropertyRule<FrameBuild> kFrameProperties[] = {
              value.Fail("a number of frames from 0 to " + std::to_string(kMaxFrames));
          }
      }},
+    {"screen size",
+     [](const PropertyValue& value, FrameBuild& frame) {
+         auto [width, height] = value.Pair("a width and a height");
+         if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+             value.Fail("a screen is 1 to 16384 pixels wide and high");
+         }
+         frame.screenWidth = width;
+         frame.screenHeight = height;
+     }},
+    {"screen color",
+     [](const PropertyValue& value, FrameBuild& frame) {
+         frame.screenColour = uint32_t(value.Integer("a colour")) & 0xFFFFFF;
+     }},
     {"seed",
      [](const PropertyValue& value, FrameBuild& frame) {
          frame.settings.randomSeed = uint32_t(value.Integer("a number"));
@@ -67,6 +84,9 @@ void MakeFrame(CompileContext& context, const Section* section) {
                         ListNames::Yes);
     }
     context.frames = build.frames;
+    // Every run starts from the same desktop: the screen, no window but the
+    // script's own.
+    DesktopReset(build.screenWidth, build.screenHeight, build.screenColour);
     context.frame =
         std::make_unique<host::Frame>(context.plugin, &context.vocabulary, build.settings);
     context.frame->SetScroll(build.scrollX, build.scrollY);

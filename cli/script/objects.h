@@ -19,6 +19,8 @@ void MakeFrame(CompileContext& context, const Section* section);
 
 void MakeKanvo(CompileContext& context, const Section& section);
 void MakeActive(CompileContext& context, const Section& section);
+// A window of the desktop; its name becomes a variable holding its handle.
+void MakeWindow(CompileContext& context, const Section& section);
 
 struct ObjectKindRule {
     std::string_view keyword;  // starts the section: `kanvo NAME`
@@ -28,6 +30,7 @@ struct ObjectKindRule {
 inline constexpr ObjectKindRule kObjectKinds[] = {
     {"kanvo", MakeKanvo},
     {"active", MakeActive},
+    {"window", MakeWindow},
 };
 
 }  // namespace kvs

@@ -29,7 +29,7 @@ std::vector<Line> SplitLines(std::string_view text) {
 
 namespace {
 
-// "expected 'frame', 'kanvo NAME', 'active NAME' or 'when CONDITION'"
+// "expected 'frame', 'kanvo NAME', 'active NAME', 'window NAME' or 'when CONDITION'"
 std::string ExpectedHeader() {
     std::string text = "expected '" + std::string(keyword::kFrame) + "'";
     for (const ObjectKindRule& kind : kObjectKinds) {
