@@ -1,5 +1,5 @@
-// The event engine's cost per event line, for later per-pixel callback work
-// to be measured against. The line is one condition, one action and a nested
+// The event engine's cost per event line, and a callback blit's per pixel
+// beside it (KanvoCallbackBlit). The line is one condition, one action and a nested
 // expression of the same object:
 //
 //   when Canvas: (5, 7) is inside image
@@ -175,7 +175,42 @@ void KanvoEmptyFrame(benchmark::State& state) {
     for (auto _ : state) bench.frame->RunFrame();
 }
 
+// A callback blit of 640 x 480: one event line per pixel, raised from inside
+// the blit, reading both colours and returning one:
+//
+//   when Canvas: On callback "px"
+//       Canvas: Return CallbackSrcCol() XOR CallbackDestCol() to callback
+//
+// Its time per pixel (items) is set beside KanvoEventLine's per line.
+constexpr int32_t kConditionOnCallback = 8, kActionBlitImage = 63, kActionAddImage = 17,
+                  kActionSetEditingImage = 29, kActionSetBlitTransparent = 37,
+                  kActionReturnToCallback = 94, kActionSetBlitCallback = 136,
+                  kExpressionSrcCol = 54, kExpressionDestCol = 55;
+
+void KanvoCallbackBlit(benchmark::State& state) {
+    Bench bench(0);
+    if (!bench.frame) {
+        state.SkipWithError("the plug-ins did not load");
+        return;
+    }
+    host::Frame& f = *bench.frame;
+    const host::ObjectId c = bench.canvas;
+    f.CallAction(c, kActionAddImage, {Param::Number(640), Param::Number(480)});
+    f.CallAction(c, kActionAddImage, {Param::Number(640), Param::Number(480)});
+    f.CallAction(c, kActionSetEditingImage, {Param::Number(1)});
+    f.CallAction(c, kActionSetBlitTransparent, {Param::Number(0)});
+    f.CallAction(c, kActionSetBlitCallback, {Param::String("px")});
+    const Expr mixed =
+        Expr::Binary(ExprOp::BitXor, Expr::ObjectExpression(c, kExpressionSrcCol, {}),
+                     Expr::ObjectExpression(c, kExpressionDestCol, {}));
+    f.AddEvent({{host::Condition::OfObject(c, kConditionOnCallback, {Param::String("px")})},
+                {host::Action::OfObject(c, kActionReturnToCallback, {Param::Colour(mixed)})}});
+    for (auto _ : state) f.CallAction(c, kActionBlitImage, {Param::Number(2)});
+    state.SetItemsProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+
 BENCHMARK(KanvoEventLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KanvoCallbackBlit)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerDirectCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(KanvoEmptyFrame)->Unit(benchmark::kMicrosecond);
 
