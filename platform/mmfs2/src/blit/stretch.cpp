@@ -2,6 +2,8 @@
 // drawn and from where; the rows are then sampled (nearest, or resampled in
 // two passes: along each needed source row, then down the columns) and
 // written by the same per-pixel rules as the plain blits.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -54,24 +56,80 @@ public:
 
     bool Prepare() {
         try {
-            const size_t row = size_t(columns_.count) * size_t(channels_);
-            for (Cached& c : cache_) c.values.resize(row);
-            sums_.resize(row);
+            // Whole rounds of eight values, the padding 0.
+            const size_t row = (size_t(columns_.count) * size_t(channels_) + 7) & ~size_t(7);
+            for (Cached& c : cache_) c.values.assign(row, 0);
+            sums_.assign(row, 0);
         } catch (const std::bad_alloc&) {
             return false;
         }
         return true;
     }
 
+    // The sums of one destination row from the rows' taps: the first tap's
+    // row times its weight, then each further row added in.
+    //
+    // Two rows a round: their values interleaved and multiplied by the two
+    // weights in one step (pmaddwd), eight values at a time; an odd last row
+    // goes with itself at weight 0. The rows are padded to whole rounds.
+    void Sums(const AxisMap& rows, int32_t k) {
+        const int32_t first = rows.tapStart[size_t(k)], end = rows.tapStart[size_t(k) + 1];
+        auto* sums = reinterpret_cast<__m128i*>(sums_.data());
+        const size_t rounds = sums_.size() / 8;
+        for (int32_t t = first; t < end; t += 2) {
+            const bool pair = t + 1 < end;
+            // The cache keeps the two rows last used, so fetching the second
+            // leaves the first in place.
+            const int16_t* a = SourceRow(rows.tapSource[size_t(t)]);
+            const int16_t* b = pair ? SourceRow(rows.tapSource[size_t(t) + 1]) : a;
+            const uint32_t w0 = uint16_t(rows.tapWeight[size_t(t)]);
+            const uint32_t w1 = pair ? uint16_t(rows.tapWeight[size_t(t) + 1]) : 0u;
+            const __m128i weights = _mm_set1_epi32(int32_t(w0 | w1 << 16));
+            const auto* va = reinterpret_cast<const __m128i*>(a);
+            const auto* vb = reinterpret_cast<const __m128i*>(b);
+            for (size_t j = 0; j < rounds; ++j) {
+                const __m128i x = _mm_loadu_si128(va + j), y = _mm_loadu_si128(vb + j);
+                const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(x, y), weights);
+                const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(x, y), weights);
+                if (t == first) {
+                    _mm_storeu_si128(sums + 2 * j, lo);
+                    _mm_storeu_si128(sums + 2 * j + 1, hi);
+                } else {
+                    _mm_storeu_si128(sums + 2 * j,
+                                     _mm_add_epi32(_mm_loadu_si128(sums + 2 * j), lo));
+                    _mm_storeu_si128(sums + 2 * j + 1,
+                                     _mm_add_epi32(_mm_loadu_si128(sums + 2 * j + 1), hi));
+                }
+            }
+        }
+    }
+
+    // A plain copy's row straight into 24-bit destination pixels: without a
+    // key and an alpha plane the three channels are blue, green, red, as the
+    // bytes are.
+    void CopyRow(const AxisMap& rows, int32_t k, uint8_t* out) {
+        Sums(rows, k);
+        const int32_t* sums = sums_.data();
+        const size_t bytes = size_t(columns_.count) * 3;
+        const __m128i half = _mm_set1_epi32(1 << 20);
+        size_t j = 0;
+        for (; j + 16 <= bytes; j += 16) {
+            auto v = [&](size_t at) {
+                return _mm_srli_epi32(
+                    _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + at)),
+                                  half),
+                    21);
+            };
+            const __m128i words = _mm_packs_epi32(v(j), v(j + 4));
+            const __m128i words2 = _mm_packs_epi32(v(j + 8), v(j + 12));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(words, words2));
+        }
+        for (; j < bytes; ++j) out[j] = uint8_t(Round(sums[j]));
+    }
+
     // The samples of one destination row from the rows' taps.
     void Row(const AxisMap& rows, int32_t k, Sample* out) {
-        std::fill(sums_.begin(), sums_.end(), 0);
-        for (int32_t t = rows.tapStart[size_t(k)]; t < rows.tapStart[size_t(k) + 1]; ++t) {
-            const int32_t weight = rows.tapWeight[size_t(t)];
-            if (weight == 0) continue;
-            const int16_t* values = SourceRow(rows.tapSource[size_t(t)]);
-            for (size_t j = 0; j < sums_.size(); ++j) sums_[j] += int32_t(values[j]) * weight;
-        }
+        Sums(rows, k);
         const int32_t n = channels_;
         for (int32_t c = 0; c < columns_.count; ++c) {
             const int32_t* s = sums_.data() + size_t(c) * size_t(n);
@@ -124,6 +182,10 @@ private:
     }
 
     void Horizontal(int32_t y, int16_t* out) const {
+        if (channels_ == 3 && source_.bytesPerPixel == 3) {
+            HorizontalPlain(y, out);
+            return;
+        }
         const uint8_t* row = source_.Row(y);
         const uint8_t* alphaRow = hasAlpha_ ? source_.AlphaRow(y) : nullptr;
         const int32_t b = source_.bytesPerPixel;
@@ -146,6 +208,38 @@ private:
                 if (alphaRow) sum[3] += int32_t(alphaRow[x]) * w;
             }
             for (int32_t j = 0; j < n; ++j) out[j] = int16_t((sum[j] + 64) >> 7);
+        }
+    }
+
+    // 24-bit pixels, no key, no plane: the bytes themselves, two taps at a
+    // time where the columns enlarge.
+    void HorizontalPlain(int32_t y, int16_t* out) const {
+        const uint8_t* row = source_.Row(y);
+        const int32_t* starts = columns_.tapStart.data();
+        const int32_t* sources = columns_.tapSource.data();
+        const int16_t* weights = columns_.tapWeight.data();
+        for (int32_t c = 0; c < columns_.count; ++c, out += 3) {
+            int32_t t = starts[c];
+            const int32_t end = starts[c + 1];
+            int32_t b = 0, g = 0, r = 0;
+            for (; t + 1 < end; t += 2) {
+                const uint8_t* p = row + ptrdiff_t(sources[t]) * 3;
+                const uint8_t* q = row + ptrdiff_t(sources[t + 1]) * 3;
+                const int32_t w = weights[t], v = weights[t + 1];
+                b += p[0] * w + q[0] * v;
+                g += p[1] * w + q[1] * v;
+                r += p[2] * w + q[2] * v;
+            }
+            if (t < end) {
+                const uint8_t* p = row + ptrdiff_t(sources[t]) * 3;
+                const int32_t w = weights[t];
+                b += p[0] * w;
+                g += p[1] * w;
+                r += p[2] * w;
+            }
+            out[0] = int16_t((b + 64) >> 7);
+            out[1] = int16_t((g + 64) >> 7);
+            out[2] = int16_t((r + 64) >> 7);
         }
     }
 
@@ -183,6 +277,14 @@ bool StretchRows(const Surface& source, SourceRect from, const Surface& destinat
     Resampler resampler(source, columns, keyed);
     if (resample && !resampler.Prepare()) return false;
 
+    // A plain resampled copy onto 24 bits writes the sums as bytes.
+    if (resample && !keyed && !source.alpha && !copyAlpha && options.ink == Ink::Copy &&
+        destination.bytesPerPixel == 3) {
+        for (int32_t r = 0; r < rows.count; ++r) {
+            resampler.CopyRow(rows, r, destination.Pixel(x, y + r));
+        }
+        return true;
+    }
     WithInk(options.ink, options.modeParam, [&](auto ink) {
         const int32_t db = destination.bytesPerPixel;
         for (int32_t r = 0; r < rows.count; ++r) {
