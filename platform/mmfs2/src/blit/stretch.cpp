@@ -12,6 +12,7 @@
 #include "blit/blit.h"
 #include "blit/snapshot.h"
 #include "blit/stretch_axis.h"
+#include "blit/stretch_columns.h"
 
 namespace mmfs2::blit {
 
@@ -55,6 +56,13 @@ public:
           channels_(3 + (source.alpha ? 1 : 0) + (keyed ? 1 : 0)) {}
 
     bool Prepare() {
+        // Rows of plain 24-bit pixels go by pairs of neighbours where the
+        // processor can (the taps reach no further than the row's bytes).
+        if (channels_ == 3 && source_.bytesPerPixel == 3 && HasSsse3()) {
+            const int32_t rowBytes =
+                source_.pitchBytes < 0 ? -source_.pitchBytes : source_.pitchBytes;
+            paired_ = PairColumns(columns_, rowBytes, pairs_);
+        }
         try {
             // Whole rounds of eight values, the padding 0.
             const size_t row = (size_t(columns_.count) * size_t(channels_) + 7) & ~size_t(7);
@@ -215,6 +223,10 @@ private:
     // time where the columns enlarge.
     void HorizontalPlain(int32_t y, int16_t* out) const {
         const uint8_t* row = source_.Row(y);
+        if (paired_) {
+            ColumnPairsSsse3(row, pairs_, out);
+            return;
+        }
         const int32_t* starts = columns_.tapStart.data();
         const int32_t* sources = columns_.tapSource.data();
         const int16_t* weights = columns_.tapWeight.data();
@@ -248,6 +260,8 @@ private:
     const bool keyed_, hasAlpha_;
     const int32_t channels_;
     Cached cache_[2];
+    bool paired_ = false;
+    ColumnPairs pairs_;
     std::vector<int32_t> sums_;
     uint32_t clock_ = 0;
 };
