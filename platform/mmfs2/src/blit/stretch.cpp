@@ -66,7 +66,8 @@ public:
         try {
             // Whole rounds of eight values, the padding 0.
             const size_t row = (size_t(columns_.count) * size_t(channels_) + 7) & ~size_t(7);
-            for (Cached& c : cache_) c.values.assign(row, 0);
+            // Four values more: the paired first pass writes four at a time.
+            for (Cached& c : cache_) c.values.assign(row + 4, 0);
             sums_.assign(row, 0);
         } catch (const std::bad_alloc&) {
             return false;
