@@ -121,6 +121,23 @@ void KanvoMoveChannels(benchmark::State& state) {
                 [&](Canvas& c) { MoveChannels(c.Rows(), nullptr, moves); });
 }
 
+// Resize with resampling as the action does it: a copy of the image, new
+// pixels of the new size, the copy stretched into them.
+void KanvoResize(benchmark::State& state) {
+    Canvas source;
+    HostImage image, copy;
+    for (auto _ : state) {
+        copy.Clone(source.image);
+        image.Create(kResizeWidth, kResizeHeight, HostImage::GetPrototype(24));
+        copy.StretchRegion(image, 0, 0, kResizeWidth, kResizeHeight, 0, 0, kWidth, kHeight, false,
+                           0, 0, HostImage::kStretchCopyAlpha | HostImage::kStretchResample);
+        benchmark::ClobberMemory();
+    }
+    Canvas result(kResizeWidth, kResizeHeight);
+    image.Blit(result.image, 0, 0, false, 0, 0, 0);
+    result.Record(state, Job::kResize);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +149,7 @@ int main(int argc, char** argv) {
     job_check::Register("Grey/Kanvo", KanvoGrey);
     job_check::Register("PerformAdd/Kanvo", KanvoPerformAdd);
     job_check::Register("MoveChannels/Kanvo", KanvoMoveChannels);
+    job_check::Register("Resize/Kanvo", KanvoResize);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -138,6 +138,10 @@ JOBS = [
     dict(job="MoveChannels", side="process", pairs=[("opencv", "MoveChannels/OpenCV")],
          check=("same",), goal=("ratio", 1.0),
          about="move channels (r, g, b) to (g, b, r), beside OpenCV mixChannels"),
+    dict(job="Resize", side="process", pairs=[("opencv", "Resize/OpenCV")], check=("near", 0.01),
+         goal=("ratio", 1.0),
+         about="resize image to 1280 x 720 with resampling (copy, new pixels, stretch), "
+               "beside OpenCV resize INTER_LINEAR"),
 ]
 
 PEER_NAMES = {"opencv": "OpenCV", "cairo": "Cairo", "kanvo": "Kanvo", "pixman": "pixman",

@@ -49,15 +49,14 @@ KANVO_AVX2 void FloatRow(const float* const rows[3], const ConvolutionTaps& taps
         __m256i ints[4];
         for (int v = 0; v < 4; ++v) {
             const int32_t at = j + 8 * v;
+            // Unrolled: the weights stay in registers (rolled, the pass takes
+            // twice the time).
             __m256 sum = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + at + 6), w[0][0]);
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(rows[0] + at + 3), w[0][1]));
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(rows[0] + at), w[0][2]));
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(rows[1] + at + 6), w[1][0]));
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(rows[1] + at + 3), w[1][1]));
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(rows[1] + at), w[1][2]));
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(rows[2] + at + 6), w[2][0]));
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(rows[2] + at + 3), w[2][1]));
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(rows[2] + at), w[2][2]));
+#pragma GCC unroll 8
+            for (int k = 1; k < 9; ++k) {
+                const __m256 in = _mm256_loadu_ps(rows[k / 3] + at + 6 - 3 * (k % 3));
+                sum = _mm256_add_ps(sum, _mm256_mul_ps(in, w[k / 3][k % 3]));
+            }
             ints[v] = Finish<kReciprocal>(sum, tail);
         }
         StoreBytes(out + j, ints);
@@ -81,14 +80,11 @@ KANVO_AVX2 void WholeRow(const int16_t* const rows[3], const ConvolutionTaps& ta
         for (int v = 0; v < 2; ++v) {
             const int32_t at = j + 16 * v;
             __m256i sum = _mm256_mullo_epi16(Load16(rows[0] + at + 6), w[0][0]);
-            sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(Load16(rows[0] + at + 3), w[0][1]));
-            sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(Load16(rows[0] + at), w[0][2]));
-            sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(Load16(rows[1] + at + 6), w[1][0]));
-            sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(Load16(rows[1] + at + 3), w[1][1]));
-            sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(Load16(rows[1] + at), w[1][2]));
-            sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(Load16(rows[2] + at + 6), w[2][0]));
-            sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(Load16(rows[2] + at + 3), w[2][1]));
-            sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(Load16(rows[2] + at), w[2][2]));
+#pragma GCC unroll 8
+            for (int k = 1; k < 9; ++k) {
+                const __m256i in = Load16(rows[k / 3] + at + 6 - 3 * (k % 3));
+                sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(in, w[k / 3][k % 3]));
+            }
             const __m256i low = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(sum));
             const __m256i high = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(sum, 1));
             ints[2 * v] = Finish<kReciprocal>(_mm256_cvtepi32_ps(low), tail);

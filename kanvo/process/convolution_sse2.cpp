@@ -44,16 +44,16 @@ void FloatRow(const float* const rows[3], const ConvolutionTaps& taps, uint8_t* 
         __m128i ints[4];
         for (int v = 0; v < 4; ++v) {
             const int32_t at = j + 4 * v;
-            // Column x + 1 first (3 lanes to the right), then x, then x - 1.
+            // Group by group; in each, column x + 1 (3 lanes to the right)
+            // first, then x, then x - 1.
+            // Unrolled: the weights stay in registers (rolled, the pass takes
+            // twice the time).
             __m128 sum = _mm_mul_ps(_mm_loadu_ps(rows[0] + at + 6), w[0][0]);
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[0] + at + 3), w[0][1]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[0] + at), w[0][2]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[1] + at + 6), w[1][0]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[1] + at + 3), w[1][1]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[1] + at), w[1][2]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[2] + at + 6), w[2][0]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[2] + at + 3), w[2][1]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(rows[2] + at), w[2][2]));
+#pragma GCC unroll 8
+            for (int k = 1; k < 9; ++k) {
+                const __m128 in = _mm_loadu_ps(rows[k / 3] + at + 6 - 3 * (k % 3));
+                sum = _mm_add_ps(sum, _mm_mul_ps(in, w[k / 3][k % 3]));
+            }
             ints[v] = Finish<kReciprocal>(sum, tail);
         }
         StoreBytes(out + j, ints);
@@ -77,14 +77,11 @@ void WholeRow(const int16_t* const rows[3], const ConvolutionTaps& taps, uint8_t
         for (int v = 0; v < 2; ++v) {
             const int32_t at = j + 8 * v;
             __m128i sum = _mm_mullo_epi16(Load16(rows[0] + at + 6), w[0][0]);
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[0] + at + 3), w[0][1]));
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[0] + at), w[0][2]));
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[1] + at + 6), w[1][0]));
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[1] + at + 3), w[1][1]));
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[1] + at), w[1][2]));
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[2] + at + 6), w[2][0]));
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[2] + at + 3), w[2][1]));
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(Load16(rows[2] + at), w[2][2]));
+#pragma GCC unroll 8
+            for (int k = 1; k < 9; ++k) {
+                const __m128i in = Load16(rows[k / 3] + at + 6 - 3 * (k % 3));
+                sum = _mm_add_epi16(sum, _mm_mullo_epi16(in, w[k / 3][k % 3]));
+            }
             // Sign-extended to 32 bits, then exactly to float.
             const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(sum, sum), 16);
             const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(sum, sum), 16);
