@@ -252,3 +252,36 @@ TEST_F(ColourOperations, OperatorTextsOfAnyBytesAndLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// Images of one pixel, one long row and one long column: every colour
+// operation does its work on each.
+TEST_F(ColourOperations, OnePixelAndLongRowsAndColumns) {
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{30000, 1}, std::pair{1, 3000}}) {
+        SCOPED_TRACE(::testing::Message() << w << " x " << h);
+        Act(act::kDeleteAllImages);
+        Act(act::kAddImage, {Num(w), Num(h)});
+        Act(act::kSetEditingImage, {Num(0)});
+        Editing().Fill(0x102030);
+        Editing().SetPixel(w - 1, h - 1, 0x405060);
+        Act(act::kInvertImage);
+        if (w * h > 1) {
+            EXPECT_EQ(At(0), 0xEFDFCFu);
+        }
+        EXPECT_EQ(PixelAt(Editing(), w - 1, h - 1), 0xBFAF9Fu);
+        Act(act::kInvertImage);
+        Act(act::kConvertToGrayscale);
+        EXPECT_EQ(PixelAt(Editing(), w - 1, h - 1), 0x505050u);
+        Act(act::kPerformWithColor, {Str("+"), Col(0x010203)});
+        EXPECT_EQ(PixelAt(Editing(), w - 1, h - 1), 0x515253u);
+        Act(act::kPerformWithOperand, {Str("-"), Flt(1), Str("rgb")});
+        Act(act::kMoveChannels, {Str("b"), Str("g"), Str("r"), Str("")});
+        EXPECT_EQ(PixelAt(Editing(), w - 1, h - 1), 0x525150u);  // red and blue swapped
+        Act(act::kApplyConvolution, {Flt(1), Flt(0), Num(2), Flt(0), Flt(0), Flt(0), Flt(0), Flt(1),
+                                     Flt(0), Flt(0), Flt(0), Flt(0)});
+        EXPECT_EQ(PixelAt(Editing(), w - 1, h - 1), 0x525150u);
+    }
+}
+
+}  // namespace

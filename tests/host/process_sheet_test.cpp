@@ -27,7 +27,8 @@ protected:
         Act(act::kSetTransparentColor, {Col(kKey), Num(0)});
         Act(act::kDrawRectangle, {Num(2), Num(2), Num(78), Num(54), Col(0xE0A040), Num(0), Col(0)});
         Act(act::kDrawEllipse, {Num(8), Num(8), Num(44), Num(48), Col(kRed), Num(2), Col(kWhite)});
-        Act(act::kDrawRectangle, {Num(48), Num(10), Num(72), Num(30), Col(kYellow), Num(1), Col(0)});
+        Act(act::kDrawRectangle,
+            {Num(48), Num(10), Num(72), Num(30), Col(kYellow), Num(1), Col(0)});
         Act(act::kDrawLine, {Num(46), Num(50), Num(76), Num(34), Col(kGreen), Num(3)});
     }
     // The editing image set in cell (column, row), centred, cut to the cell.
