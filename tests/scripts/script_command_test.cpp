@@ -356,6 +356,28 @@ TEST(Command, RendersTheTextExample) {
     fs::remove(png);
 }
 
+TEST(Command, RendersTheProcessingExample) {
+    const fs::path script = fs::path(KANVO_EXAMPLES_DIR) / "process.kvs";
+    const fs::path png =
+        fs::temp_directory_path() / ("kvs_process_" + std::to_string(getpid()) + ".png");
+    Result result = RunCommand(script, "--out '" + png.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    HostImage frame;
+    ASSERT_TRUE(host::ReadPng(png.string(), frame));
+    // The red ellipse's middle in the source, inverted, grey and tinted.
+    EXPECT_EQ(frame.GetPixel(41, 42), 0x1E1EDCu);    // RGB(220, 30, 30)
+    EXPECT_EQ(frame.GetPixel(481, 182), 0xE1E123u);  // inverted
+    EXPECT_EQ(frame.GetPixel(41, 322), 0x5D5D5Du);   // (220 + 30 + 30) / 3
+    EXPECT_EQ(frame.GetPixel(161, 322), 0x000FDCu);  // green halved, blue gone
+    // A turned copy's uncovered corner takes the transparent colour, keyed out.
+    EXPECT_EQ(frame.GetPixel(131, 1), 0x969696u);
+    EXPECT_EQ(frame.GetPixel(251, 1), 0x969696u);
+    // The trimmed copy lost its magenta border, the re-canvased one grew one.
+    EXPECT_NE(frame.GetPixel(500, 10), 0xFF00FFu);
+    EXPECT_EQ(frame.GetPixel(301, 141), 0xFF00FFu);
+    fs::remove(png);
+}
+
 // The preview and the smallest file hold the same pixels; the smallest is
 // smaller, the preview is what a run writes unless told.
 TEST(Command, SmallestPngHoldsTheSamePixelsInFewerBytes) {
