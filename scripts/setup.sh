@@ -9,6 +9,8 @@ packages=(
   libpng-dev:i386 zlib1g-dev:i386
   libfreetype-dev:i386 libfontconfig-dev:i386 fonts-liberation2
   g++-mingw-w64-i686 wine wine32:i386 libcairo2-dev:i386
+  libjpeg62-turbo-dev:i386 libgif-dev:i386 libwebp-dev:i386 libqoi-dev
+  valgrind
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

@@ -5,6 +5,7 @@
 
 #include "frame_state.h"
 #include "mmfs2/mmfs2.h"
+#include "host/filters.h"
 
 namespace host {
 
@@ -184,7 +185,8 @@ void InstallServices(Frame::State& state) {
     run.nextExpressionParameter = NextExpressionParameterService;
     run.getParameter = GetParameterService;
     run.services = &state.services;
-    state.services.filterManager = nullptr;  // no image filters yet
+    state.services.filterManager =
+        state.settings.filters ? state.settings.filters : FilterManager::Standard().record();
     state.services.addBackdrop = AddBackdropService;
 }
 

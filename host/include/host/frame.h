@@ -19,6 +19,7 @@
 #include "sdk/edit_data.h"
 #include "sdk/host_header.h"
 #include "sdk/host_image.h"
+#include "sdk/image_filters.h"
 
 namespace host {
 
@@ -28,6 +29,9 @@ struct FrameSettings {
     uint32_t backgroundColour = 0xFFFFFF;
     uint32_t frameWindow = 0;  // the frame window identifier; 0: a fresh one
     uint32_t randomSeed = 1;   // of the host's Random()
+    // The image filter manager of the services record; null: the host's own
+    // (FilterManager::Standard()). Must outlive the frame.
+    ImageFilterManager* filters = nullptr;
 };
 
 // A Kanvo object as placed in the frame editor.

@@ -1,5 +1,6 @@
 // What a test does to the Windows stand-in that a user or another program
-// would do on a real desktop. Linux only.
+// would do on a real desktop. Linux only: on Windows, tests reach the same
+// states through the real desktop from a second process.
 #pragma once
 
 #include "winapi/windows.h"
@@ -20,3 +21,20 @@ WINAPI_EXPORT BOOL WINAPI WinapiTestLastMessageBox(LPSTR text, int textBytes, LP
 // ---- Menus ------------------------------------------------------------------
 // Menus created and not yet destroyed, submenus included.
 WINAPI_EXPORT DWORD WINAPI WinapiTestLiveMenus();
+
+// ---- The clipboard and global memory ------------------------------------------
+// Another program empties the clipboard and copies a packed device-
+// independent bitmap (CF_DIB) onto it, or a text (CF_TEXT). False while the
+// clipboard is open.
+WINAPI_EXPORT BOOL WINAPI WinapiTestCopyDib(const void* packedDib, DWORD bytes);
+WINAPI_EXPORT BOOL WINAPI WinapiTestCopyText(const char* text);
+// Another program empties the clipboard. False while it is open.
+WINAPI_EXPORT BOOL WINAPI WinapiTestEmptyClipboard();
+// Another program holds the clipboard open (busy on) until it lets it go
+// (busy off). False when the clipboard is open in this process.
+WINAPI_EXPORT BOOL WINAPI WinapiTestSetClipboardBusy(BOOL busy);
+// GlobalAlloc refuses blocks larger than `bytes` (0xFFFFFFFF: no limit, the
+// state a process starts in).
+WINAPI_EXPORT void WINAPI WinapiTestLimitGlobalAlloc(DWORD bytes);
+// Global memory blocks allocated and not yet freed, the clipboard's included.
+WINAPI_EXPORT DWORD WINAPI WinapiTestGlobalBlocks();

@@ -356,3 +356,74 @@ constexpr int IDNO = 7;
 // Shows `text` and waits for the user's answer: the identifier of the button
 // pressed. `owner` may be null (a box of its own).
 WINAPI_EXPORT int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// ---- Device-independent bitmaps ----------------------------------------------
+constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_RLE8 = 1;
+constexpr DWORD BI_RLE4 = 2;
+constexpr DWORD BI_BITFIELDS = 3;
+
+#pragma pack(push, 1)
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;  // negative: the rows are stored top-down
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+// ---- Global memory ----------------------------------------------------------
+// Blocks handed to the clipboard. A handle names the block; GlobalLock gives
+// its address and counts the locks, GlobalUnlock counts them down.
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+
+// Null when the block cannot be had (a size of 0 included).
+WINAPI_EXPORT HGLOBAL WINAPI GlobalAlloc(UINT flags, DWORD bytes);
+WINAPI_EXPORT LPVOID WINAPI GlobalLock(HGLOBAL block);
+// TRUE while the block is still locked after this unlock.
+WINAPI_EXPORT BOOL WINAPI GlobalUnlock(HGLOBAL block);
+// Null when freed; the handle otherwise (an unknown handle).
+WINAPI_EXPORT HGLOBAL WINAPI GlobalFree(HGLOBAL block);
+WINAPI_EXPORT DWORD WINAPI GlobalSize(HGLOBAL block);
+
+// ---- The clipboard ----------------------------------------------------------
+// One clipboard per process. A thread opens it (with or without an owner
+// window), and while it is open no other thread, and no other program, can
+// open it. Data put on it with SetClipboardData belongs to the clipboard
+// from then on and is freed when the clipboard is emptied or the format is
+// replaced.
+constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_DIB = 8;
+
+WINAPI_EXPORT BOOL WINAPI OpenClipboard(HWND owner);
+WINAPI_EXPORT BOOL WINAPI CloseClipboard();
+// Frees every format's data; the clipboard must be open.
+WINAPI_EXPORT BOOL WINAPI EmptyClipboard();
+// Needs no open clipboard.
+WINAPI_EXPORT BOOL WINAPI IsClipboardFormatAvailable(UINT format);
+// The clipboard's block of `format`, or null; the clipboard must be open.
+// The block stays the clipboard's.
+WINAPI_EXPORT HANDLE WINAPI GetClipboardData(UINT format);
+// The clipboard takes the block and returns its handle; null, and the block
+// still the caller's, when the clipboard is not open.
+WINAPI_EXPORT HANDLE WINAPI SetClipboardData(UINT format, HANDLE block);

@@ -1,0 +1,44 @@
+// The fuzz target's stored corpus and the inputs that once crashed it, read
+// again through the same entry (import_once.h): none may crash, hang or leak
+// (the sanitizer build checks). The corpus holds files of every format.
+#include <filesystem>
+
+#include "filter_test_support.h"
+#include "import_once.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, error)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(FilterCorpus, EveryStoredInputComesBack) {
+    const std::vector<fs::path> files = FilesIn(fs::path(KANVO_FILTER_CORPUS_DIR) / "corpus");
+    ASSERT_GT(files.size(), 100u);
+    size_t read = 0;
+    for (const fs::path& file : files) {
+        const std::vector<uint8_t> bytes = filters_test::ReadBytes(file.string());
+        read += filters_test::ImportOnce(bytes.data(), bytes.size());
+    }
+    // Most of the corpus is pictures, some of it is not: both paths run.
+    EXPECT_GT(read, files.size() / 4);
+    EXPECT_LT(read, files.size());
+}
+
+TEST(FilterCorpus, InputsThatOnceFailedComeBack) {
+    for (const fs::path& file : FilesIn(fs::path(KANVO_FILTER_CORPUS_DIR) / "regressions")) {
+        SCOPED_TRACE(file.string());
+        const std::vector<uint8_t> bytes = filters_test::ReadBytes(file.string());
+        filters_test::ImportOnce(bytes.data(), bytes.size());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// What the filter tests share: pictures held in plain vectors (the storage a
+// filter writes into), files in a fresh folder per test, seeded pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/filters.h"
+
+namespace filters_test {
+
+// A picture top row first, three bytes a pixel (blue, green, red), and an
+// alpha plane when it has one.
+struct Picture {
+    int32_t width = 0, height = 0;
+    bool hasAlpha = false;
+    std::vector<uint8_t> bgr;
+    std::vector<uint8_t> alpha;
+
+    Picture() = default;
+    Picture(int32_t w, int32_t h, bool withAlpha)
+        : width(w), height(h), hasAlpha(withAlpha), bgr(size_t(w) * size_t(h) * 3),
+          alpha(withAlpha ? size_t(w) * size_t(h) : 0) {}
+
+    // 0x00BBGGRR, as the host library's colours.
+    uint32_t Colour(int32_t x, int32_t y) const {
+        const uint8_t* p = &bgr[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return uint32_t(p[2]) | (uint32_t(p[1]) << 8) | (uint32_t(p[0]) << 16);
+    }
+    void SetColour(int32_t x, int32_t y, uint32_t colour) {
+        uint8_t* p = &bgr[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        p[0] = uint8_t(colour >> 16);
+        p[1] = uint8_t(colour >> 8);
+        p[2] = uint8_t(colour);
+    }
+    uint8_t Alpha(int32_t x, int32_t y) const {
+        return hasAlpha ? alpha[size_t(y) * size_t(width) + size_t(x)] : 255;
+    }
+    void SetAlpha(int32_t x, int32_t y, uint8_t a) { alpha[size_t(y) * size_t(width) + size_t(x)] = a; }
+
+    FilterRaster Raster() {
+        return FilterRaster{width,  height, bgr.data(), width * 3,
+                            hasAlpha ? alpha.data() : nullptr, width};
+    }
+};
+
+// Storage into a Picture, as the host image library gives a filter.
+class PictureStorage {
+public:
+    PictureStorage() : storage_{this, Allocate} {}
+    FilterRasterStorage& storage() { return storage_; }
+    Picture& picture() { return picture_; }
+    int32_t allocations() const { return allocations_; }
+
+private:
+    static int32_t KANVO_STDCALL Allocate(void* context, int32_t width, int32_t height,
+                                          int32_t withAlpha, FilterRaster* raster) {
+        auto self = static_cast<PictureStorage*>(context);
+        ++self->allocations_;
+        if (width <= 0 || height <= 0 || int64_t(width) * height > (int64_t(1) << 26)) return 0;
+        self->picture_ = Picture(width, height, withAlpha != 0);
+        *raster = self->picture_.Raster();
+        return 1;
+    }
+
+    FilterRasterStorage storage_;
+    Picture picture_;
+    int32_t allocations_ = 0;
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A folder of its own for the running test, removed with the fixture.
+class TempFolder {
+public:
+    TempFolder() {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        path_ = std::filesystem::temp_directory_path() /
+                ("kanvo-filters-" + std::to_string(getpid()) + "-" + name);
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Decodes a file of the manager's through its record, as the host image
+// library does.
+inline bool ReadPicture(host::FilterManager& manager, const std::string& path, uint32_t& filter,
+                        Picture& picture) {
+    PictureStorage storage;
+    ImageFilterManager* record = manager.record();
+    const bool read =
+        record->routines->readFile(record, path.c_str(), &filter, &storage.storage()) != 0;
+    picture = storage.picture();
+    return read;
+}
+inline bool WritePicture(host::FilterManager& manager, const std::string& path, uint32_t filter,
+                         Picture& picture) {
+    ImageFilterManager* record = manager.record();
+    const FilterRaster raster = picture.Raster();
+    return record->routines->writeFile(record, path.c_str(), filter, &raster) != 0;
+}
+
+// Seeded pictures: noise (every value), or smooth gradients with a little
+// noise (what lossy codecs are made for).
+inline Picture NoisePicture(int32_t width, int32_t height, bool withAlpha, uint32_t seed) {
+    Picture picture(width, height, withAlpha);
+    std::mt19937 random(seed);
+    for (uint8_t& v : picture.bgr) v = uint8_t(random());
+    for (uint8_t& v : picture.alpha) v = uint8_t(random());
+    return picture;
+}
+inline Picture SmoothPicture(int32_t width, int32_t height, bool withAlpha, uint32_t seed) {
+    Picture picture(width, height, withAlpha);
+    std::mt19937 random(seed);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t r = uint32_t(x * 255 / (width > 1 ? width - 1 : 1));
+            const uint32_t g = uint32_t(y * 255 / (height > 1 ? height - 1 : 1));
+            const uint32_t b = uint32_t((x + y) * 127 / (width + height)) + random() % 3;
+            picture.SetColour(x, y, r | (g << 8) | (b << 16));
+            if (withAlpha) picture.SetAlpha(x, y, uint8_t((x * 7 + y * 3) & 255));
+        }
+    }
+    return picture;
+}
+
+}  // namespace filters_test
