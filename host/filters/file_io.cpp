@@ -15,8 +15,8 @@ bool ReadWholeFile(const char* path, int64_t maxBytes, std::vector<uint8_t>& byt
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-              st.st_size <= maxBytes;
+    bool ok =
+        fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= maxBytes;
     if (ok) {
         try {
             bytes.resize(size_t(st.st_size));

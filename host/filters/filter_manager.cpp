@@ -136,8 +136,8 @@ int32_t KANVO_STDCALL WriteFileRoutine(ImageFilterManager* record, const char* f
 }
 
 const ImageFilterManagerRoutines kRoutines = {
-    FilterCount,     FilterName,      FilterIdentifierAt, FilterExtensions,
-    FilterCanSave,   ReadFileRoutine, WriteFileRoutine,
+    FilterCount,   FilterName,      FilterIdentifierAt, FilterExtensions,
+    FilterCanSave, ReadFileRoutine, WriteFileRoutine,
 };
 
 }  // namespace

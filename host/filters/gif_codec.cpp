@@ -115,16 +115,16 @@ bool Decode(const uint8_t* data, size_t size, RasterTarget& target) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR) break;
         switch (type) {
-        case EXTENSION_RECORD_TYPE:
-            more = ReadExtension(gif, transparentIndex);
-            break;
-        case IMAGE_DESC_RECORD_TYPE:
-            read = ReadFrame(gif, transparentIndex, target, line);
-            more = false;
-            break;
-        default:  // the end before any frame
-            more = false;
-            break;
+            case EXTENSION_RECORD_TYPE:
+                more = ReadExtension(gif, transparentIndex);
+                break;
+            case IMAGE_DESC_RECORD_TYPE:
+                read = ReadFrame(gif, transparentIndex, target, line);
+                more = false;
+                break;
+            default:  // the end before any frame
+                more = false;
+                break;
         }
     }
     free(line);
@@ -157,7 +157,8 @@ bool ExactPalette(const FilterRaster& raster, size_t maxColours, IndexedFrame& f
         uint8_t* out = frame.indexes.data() + size_t(y) * size_t(raster.width);
         for (int32_t x = 0; x < raster.width; ++x, in += 3) {
             if (!Opaque(alpha, x)) continue;
-            const uint32_t colour = uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16);
+            const uint32_t colour =
+                uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16);
             uint32_t slot = (colour * 2654435761u) >> 22;
             while (keys[slot] != kEmpty && keys[slot] != colour) slot = (slot + 1) % kSlots;
             if (keys[slot] == kEmpty) {

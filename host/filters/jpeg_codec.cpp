@@ -129,13 +129,15 @@ bool WritePicture(WriteState& state, const FilterRaster& raster, int32_t quality
     return true;
 }
 
-bool Encode(const FilterRaster& raster, const FilterSettings& settings, std::vector<uint8_t>& file) {
+bool Encode(const FilterRaster& raster, const FilterSettings& settings,
+            std::vector<uint8_t>& file) {
     WriteState state{};
     state.info.err = jpeg_std_error(&state.errors.library);
     state.errors.library.error_exit = OnError;
     state.errors.library.emit_message = OnMessage;
-    const int32_t quality =
-        settings.jpegQuality < 1 ? 1 : settings.jpegQuality > 100 ? 100 : settings.jpegQuality;
+    const int32_t quality = settings.jpegQuality < 1     ? 1
+                            : settings.jpegQuality > 100 ? 100
+                                                         : settings.jpegQuality;
     bool written = WritePicture(state, raster, quality);
     jpeg_destroy_compress(&state.info);
     if (written) {

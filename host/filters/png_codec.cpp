@@ -132,9 +132,20 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t count) {
 }
 void Flush(png_structp) {}
 
-bool WritePicture(png_structp png, png_infop info, WriteState& state, const FilterRaster& raster) {
+bool WritePicture(png_structp png, png_infop info, WriteState& state, const FilterRaster& raster,
+                  PngCompression compression) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &state, WriteBytes, Flush);
+    if (compression == PngCompression::kPreview) {
+        // The adaptive filter choice and deflate's longer searches are most
+        // of the time a picture takes to write; drawn pictures compress well
+        // with the left-neighbour filter alone.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_level(png, 1);
+    } else if (compression == PngCompression::kSmallest) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+        png_set_compression_level(png, 9);
+    }
     const bool alpha = raster.alpha != nullptr;
     png_set_IHDR(png, info, png_uint_32(raster.width), png_uint_32(raster.height), 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -158,13 +169,15 @@ bool WritePicture(png_structp png, png_infop info, WriteState& state, const Filt
     return true;
 }
 
-bool Encode(const FilterRaster& raster, const FilterSettings&, std::vector<uint8_t>& file) {
+bool Encode(const FilterRaster& raster, const FilterSettings& settings,
+            std::vector<uint8_t>& file) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     WriteState state{&file};
     if (raster.alpha) state.row = static_cast<uint8_t*>(malloc(size_t(raster.width) * 4));
-    const bool written = info && (!raster.alpha || state.row) && WritePicture(png, info, state, raster);
+    const bool written = info && (!raster.alpha || state.row) &&
+                         WritePicture(png, info, state, raster, settings.pngCompression);
     free(state.row);
     png_destroy_write_struct(&png, info ? &info : nullptr);
     return written;

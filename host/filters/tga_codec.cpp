@@ -35,16 +35,16 @@ struct Format {
 
 Pixel FromBits(const uint8_t* p, uint32_t depth, bool attributeBit) {
     switch (depth) {
-    case 15:
-    case 16: {
-        const uint32_t v = Le16(p);
-        const uint8_t a = depth == 16 && attributeBit ? ((v & 0x8000) ? 255 : 0) : 255;
-        return {Widen5(v & 31), Widen5((v >> 5) & 31), Widen5((v >> 10) & 31), a};
-    }
-    case 24:
-        return {p[0], p[1], p[2], 255};
-    default:  // 32
-        return {p[0], p[1], p[2], p[3]};
+        case 15:
+        case 16: {
+            const uint32_t v = Le16(p);
+            const uint8_t a = depth == 16 && attributeBit ? ((v & 0x8000) ? 255 : 0) : 255;
+            return {Widen5(v & 31), Widen5((v >> 5) & 31), Widen5((v >> 10) & 31), a};
+        }
+        case 24:
+            return {p[0], p[1], p[2], 255};
+        default:  // 32
+            return {p[0], p[1], p[2], p[3]};
     }
 }
 
@@ -64,8 +64,8 @@ bool Decode(const uint8_t* data, size_t size, RasterTarget& target) {
     Format f;
     f.kind = type & 7;
     const bool rle = (type & kRunLength) != 0;
-    if ((type & ~7u & ~uint32_t(kRunLength)) || (f.kind != kColourMapped && f.kind != kTrueColour &&
-                                                 f.kind != kGrey)) {
+    if ((type & ~7u & ~uint32_t(kRunLength)) ||
+        (f.kind != kColourMapped && f.kind != kTrueColour && f.kind != kGrey)) {
         return false;
     }
     const uint8_t mapType = h[1];
@@ -79,18 +79,18 @@ bool Decode(const uint8_t* data, size_t size, RasterTarget& target) {
     const bool rightToLeft = descriptor & 0x10, topDown = descriptor & 0x20;
     if (mapType > 1 || (f.kind == kColourMapped && mapType != 1)) return false;
     switch (f.kind) {
-    case kColourMapped:
-        if ((f.depth != 8 && f.depth != 16) ||
-            (f.mapDepth != 15 && f.mapDepth != 16 && f.mapDepth != 24 && f.mapDepth != 32)) {
-            return false;
-        }
-        break;
-    case kTrueColour:
-        if (f.depth != 15 && f.depth != 16 && f.depth != 24 && f.depth != 32) return false;
-        break;
-    default:
-        if (f.depth != 8 && f.depth != 16) return false;
-        break;
+        case kColourMapped:
+            if ((f.depth != 8 && f.depth != 16) ||
+                (f.mapDepth != 15 && f.mapDepth != 16 && f.mapDepth != 24 && f.mapDepth != 32)) {
+                return false;
+            }
+            break;
+        case kTrueColour:
+            if (f.depth != 15 && f.depth != 16 && f.depth != 24 && f.depth != 32) return false;
+            break;
+        default:
+            if (f.depth != 8 && f.depth != 16) return false;
+            break;
     }
     uint64_t offset = kHeaderBytes + h[0];
     if (mapType == 1) {

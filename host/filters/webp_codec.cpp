@@ -42,10 +42,11 @@ bool DecodeAnimation(const uint8_t* data, size_t size, RasterTarget& target) {
     WebPAnimInfo info;
     uint8_t* canvas = nullptr;
     int timestamp = 0;
-    const bool read = WebPAnimDecoderGetInfo(decoder, &info) &&
-                      target.SizeAllowed(info.canvas_width, info.canvas_height) &&
-                      WebPAnimDecoderGetNext(decoder, &canvas, &timestamp) &&
-                      target.Allocate(int32_t(info.canvas_width), int32_t(info.canvas_height), true);
+    const bool read =
+        WebPAnimDecoderGetInfo(decoder, &info) &&
+        target.SizeAllowed(info.canvas_width, info.canvas_height) &&
+        WebPAnimDecoderGetNext(decoder, &canvas, &timestamp) &&
+        target.Allocate(int32_t(info.canvas_width), int32_t(info.canvas_height), true);
     if (read) CopyBgra(canvas, size_t(info.canvas_width) * 4, target);
     WebPAnimDecoderDelete(decoder);
     return read;
@@ -129,7 +130,8 @@ bool ImportPicture(const FilterRaster& raster, WebPPicture& picture, std::vector
     return WebPPictureImportBGRA(&picture, bgra.data(), int(rowBytes)) != 0;
 }
 
-bool Encode(const FilterRaster& raster, const FilterSettings& settings, std::vector<uint8_t>& file) {
+bool Encode(const FilterRaster& raster, const FilterSettings& settings,
+            std::vector<uint8_t>& file) {
     WebPConfig config;
     WebPPicture picture;
     if (!ConfigFor(settings, config) || !WebPPictureInit(&picture)) return false;
@@ -160,8 +162,7 @@ bool Encode(const FilterRaster& raster, const FilterSettings& settings, std::vec
 
 namespace codec {
 
-WebpAnimationWriter::WebpAnimationWriter(std::vector<uint8_t>& file,
-                                         const FilterSettings& settings)
+WebpAnimationWriter::WebpAnimationWriter(std::vector<uint8_t>& file, const FilterSettings& settings)
     : file_(file), settings_(settings) {}
 
 WebpAnimationWriter::~WebpAnimationWriter() {

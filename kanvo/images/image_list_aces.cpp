@@ -191,11 +191,9 @@ KANVO_ACTION(ActCopyImageFromKanvo) {
     const int32_t source = ReadInt(rd);
     const HostImage* sourceImage = ImageWithPixelsAt(other->images, source);
     if (!sourceImage || (other == rd && source == destination)) return 0;
-    // The other object's file worker replaces its editing image's pixels: a
-    // copy of that image while it runs would read a buffer being replaced.
-    if (other != rd && FileOperationInProgress(other) && sourceImage == other->editImage) {
-        return 0;
-    }
+    // The other object's file operation is not consulted: its worker only
+    // reads the editing image (a save) or writes an image of its own (a
+    // load), which replaces the editing image on the host's thread.
     CopyIntoSlot(rd, destination, *sourceImage);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "draw/point_list.h"
 #include "fill/fill_registry.h"
 #include "images/image_list.h"
+#include "io/file_worker.h"
 #include "mmfs2/mmfs2.h"
 #include "sdk/edit_data.h"
 #include "shell/entry_points.h"
@@ -114,9 +115,7 @@ void FillWithBlank(RunData* rd, const EditData& edit) {
 // end empty. Safe on a record whose creation stopped half-way.
 void ReleaseRecord(RunData* rd) {
     // A threaded load or save uses the images until it ends.
-    if (HANDLE worker = rd->fileThread.load(std::memory_order_acquire)) {
-        WaitForSingleObject(worker, INFINITE);
-    }
+    AbandonFileOperation(rd);
     free(rd->collisionMask);
     rd->collisionMask = nullptr;
     FreeFillRegistry(rd->fills);
@@ -212,8 +211,13 @@ KANVO_ENTRY(int32_t) DestroyRunObject(RunData* rd, int32_t flag) {
     return 0;
 }
 
+// Every frame, on the host's thread: a threaded load or save whose worker has
+// finished is finished here, so a loaded image replaces the editing image
+// only where nothing else reads it (io/file_worker.h).
 KANVO_ENTRY(int32_t) HandleRunObject(RunData* rd) {
-    return rd && RedrawRequested(rd) ? 2 : 0;
+    if (!rd) return 0;
+    Guarded([&] { FinishFinishedFileOperation(rd); }, [] {});
+    return RedrawRequested(rd) ? 2 : 0;
 }
 
 KANVO_ENTRY(int32_t) PauseRunObject(RunData*) {

@@ -17,6 +17,7 @@ struct ImageList;
 struct PointList;
 struct FillRegistry;
 struct OverlayRecord;
+struct FileJob;
 
 using GetImageRoutine = HostImage*(KANVO_STDCALL*)(RunData* runData, int32_t index);
 using ImageCountRoutine = int32_t(KANVO_STDCALL*)(RunData* runData);
@@ -73,11 +74,16 @@ struct RunData {
     int32_t floodX1, floodX2, floodY1, floodY2;
     char* fileIoName;
     int32_t fileIoFilter;
-    // Written by the file worker and read by the host's thread: one atomic word.
+    // The worker's handle while a threaded load or save runs. Set and cleared
+    // on the host's thread (io/file_worker.cpp), and read as one atomic word
+    // all the same: other objects' code may look at it.
     std::atomic<HANDLE> fileThread;
+    // The running load or save and its worker (io/file_worker.h); only the
+    // host's thread reads or writes this pointer.
+    FileJob* fileJob;
     // The host allocates exactly 876 bytes: what is left stays spare, so a
     // field added later shows its cost here.
-    uint8_t spare[8];
+    uint8_t spare[4];
 };
 
 constexpr int32_t kRunDataSize = 876;

@@ -38,7 +38,8 @@ Indexed SeededIndexed(int32_t width, int32_t height, uint32_t colours, uint32_t 
     std::mt19937 random(seed);
     Indexed picture{width, height, {}, {}};
     for (uint32_t i = 0; i < colours; ++i) picture.palette.push_back(random() & 0xFFFFFF);
-    for (int32_t i = 0; i < width * height; ++i) picture.indexes.push_back(uint8_t(random() % colours));
+    for (int32_t i = 0; i < width * height; ++i)
+        picture.indexes.push_back(uint8_t(random() % colours));
     return picture;
 }
 
@@ -48,10 +49,10 @@ struct Layout {
     uint32_t bitCount = 24;
     uint32_t compression = 0;
     bool topDown = false;
-    uint32_t clrUsed = 0;        // written as is
-    uint32_t tableEntries = 0;   // entries written into the table
-    std::vector<uint32_t> masks; // written after a 40-byte header, or inside a longer one
-    uint32_t gapBytes = 0;       // between the table and the bits
+    uint32_t clrUsed = 0;         // written as is
+    uint32_t tableEntries = 0;    // entries written into the table
+    std::vector<uint32_t> masks;  // written after a 40-byte header, or inside a longer one
+    uint32_t gapBytes = 0;        // between the table and the bits
 };
 
 // A BMP file: file header, DIB header, masks, colour table, gap, bits.
@@ -81,7 +82,8 @@ std::vector<uint8_t> BuildBmp(const Layout& layout, int32_t width, int32_t heigh
         Put16(file, 28, layout.bitCount);
         Put32(file, 30, layout.compression);
         Put32(file, 46, layout.clrUsed);
-        for (size_t i = 0; i < layout.masks.size(); ++i) Put32(file, 14 + 40 + 4 * i, layout.masks[i]);
+        for (size_t i = 0; i < layout.masks.size(); ++i)
+            Put32(file, 14 + 40 + 4 * i, layout.masks[i]);
     }
     for (uint32_t i = 0; i < layout.tableEntries; ++i) {
         const uint32_t c = i < palette.size() ? palette[i] : 0;
@@ -129,7 +131,8 @@ std::vector<uint8_t> DirectBits(const Layout& layout, const Picture& picture, Pa
         uint8_t* row = &bits[size_t(FileRow(layout, picture.height, y)) * rowBytes];
         for (int32_t x = 0; x < picture.width; ++x) {
             const uint32_t value = pack(picture.Colour(x, y), picture.Alpha(x, y));
-            for (size_t b = 0; b < pixelBytes; ++b) row[size_t(x) * pixelBytes + b] = uint8_t(value >> (8 * b));
+            for (size_t b = 0; b < pixelBytes; ++b)
+                row[size_t(x) * pixelBytes + b] = uint8_t(value >> (8 * b));
         }
     }
     return bits;
@@ -138,8 +141,8 @@ std::vector<uint8_t> DirectBits(const Layout& layout, const Picture& picture, Pa
 bool ReadBmp(const std::vector<uint8_t>& file, Picture& picture, int32_t* allocations = nullptr) {
     PictureStorage storage;
     uint32_t filter = host::kBmpFilter;
-    const bool read =
-        host::FilterManager::Standard().Decode(file.data(), file.size(), &filter, storage.storage());
+    const bool read = host::FilterManager::Standard().Decode(file.data(), file.size(), &filter,
+                                                             storage.storage());
     picture = storage.picture();
     if (allocations) *allocations = storage.allocations();
     return read;
@@ -187,7 +190,8 @@ class BmpIndexed : public testing::TestWithParam<IndexedCase> {};
 
 TEST_P(BmpIndexed, ReadsThePalettePicture) {
     const IndexedCase& c = GetParam();
-    const Indexed picture = SeededIndexed(c.width, c.height, c.colours, c.bitCount * 31 + c.colours);
+    const Indexed picture =
+        SeededIndexed(c.width, c.height, c.colours, c.bitCount * 31 + c.colours);
     Layout layout;
     layout.headerBytes = c.headerBytes;
     layout.bitCount = c.bitCount;
@@ -195,9 +199,8 @@ TEST_P(BmpIndexed, ReadsThePalettePicture) {
     layout.tableEntries = c.colours;
     layout.clrUsed = c.colours == (1u << c.bitCount) ? 0 : c.colours;
     Picture got;
-    ASSERT_TRUE(ReadBmp(BuildBmp(layout, c.width, c.height, picture.palette,
-                                 IndexedBits(layout, picture)),
-                        got));
+    ASSERT_TRUE(ReadBmp(
+        BuildBmp(layout, c.width, c.height, picture.palette, IndexedBits(layout, picture)), got));
     ExpectSame(got, picture.Expected());
 }
 
@@ -224,8 +227,9 @@ TEST(BmpDirect, SixteenBitsDefaultLayoutIs555) {
     for (int32_t y = 0; y < 3; ++y) {
         for (int32_t x = 0; x < 7; ++x) {
             const uint32_t c = picture.Colour(x, y);
-            want.SetColour(x, y, Widen5((c >> 3) & 31) | (Widen5((c >> 11) & 31) << 8) |
-                                     (Widen5((c >> 19) & 31) << 16));
+            want.SetColour(x, y,
+                           Widen5((c >> 3) & 31) | (Widen5((c >> 11) & 31) << 8) |
+                               (Widen5((c >> 19) & 31) << 16));
         }
     }
     Picture got;
@@ -246,8 +250,9 @@ TEST(BmpDirect, SixteenBits565ThroughMasksAfterTheHeader) {
     for (int32_t y = 0; y < 4; ++y) {
         for (int32_t x = 0; x < 5; ++x) {
             const uint32_t c = picture.Colour(x, y);
-            want.SetColour(x, y, Widen5((c >> 3) & 31) | (Widen6((c >> 10) & 63) << 8) |
-                                     (Widen5((c >> 19) & 31) << 16));
+            want.SetColour(x, y,
+                           Widen5((c >> 3) & 31) | (Widen6((c >> 10) & 63) << 8) |
+                               (Widen5((c >> 19) & 31) << 16));
         }
     }
     Picture got;
@@ -277,16 +282,18 @@ TEST(BmpDirect, ThirtyTwoBitsFourthByteIsAlphaOnlyWhereItIsUsed) {
     Layout layout;
     layout.bitCount = 32;
     Picture got;
-    ASSERT_TRUE(ReadBmp(BuildBmp(layout, 4, 3, {},
-                                 DirectBits(layout, opaque, [](uint32_t c, uint8_t) { return Bgr(c); })),
-                        got));
+    ASSERT_TRUE(
+        ReadBmp(BuildBmp(layout, 4, 3, {},
+                         DirectBits(layout, opaque, [](uint32_t c, uint8_t) { return Bgr(c); })),
+                got));
     ExpectSame(got, opaque);
     // Some value not 0: alpha.
     Picture translucent = NoisePicture(4, 3, true, 8);
-    ASSERT_TRUE(ReadBmp(BuildBmp(layout, 4, 3, {},
-                                 DirectBits(layout, translucent,
-                                            [](uint32_t c, uint8_t a) { return Bgr(c) | (uint32_t(a) << 24); })),
-                        got));
+    ASSERT_TRUE(ReadBmp(
+        BuildBmp(layout, 4, 3, {},
+                 DirectBits(layout, translucent,
+                            [](uint32_t c, uint8_t a) { return Bgr(c) | (uint32_t(a) << 24); })),
+        got));
     ExpectSame(got, translucent);
 }
 
@@ -299,10 +306,11 @@ TEST(BmpDirect, ThirtyTwoBitsThroughMasks) {
     v5.compression = 3;
     v5.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
     Picture got;
-    ASSERT_TRUE(ReadBmp(BuildBmp(v5, 3, 5, {},
-                                 DirectBits(v5, picture,
-                                            [](uint32_t c, uint8_t a) { return c | (uint32_t(a) << 24); })),
-                        got));
+    ASSERT_TRUE(ReadBmp(
+        BuildBmp(
+            v5, 3, 5, {},
+            DirectBits(v5, picture, [](uint32_t c, uint8_t a) { return c | (uint32_t(a) << 24); })),
+        got));
     ExpectSame(got, picture);
     // Three masks after a 40-byte header: no alpha, whatever the fourth byte holds.
     Layout three;
@@ -312,10 +320,11 @@ TEST(BmpDirect, ThirtyTwoBitsThroughMasks) {
     Picture opaque = picture;
     opaque.hasAlpha = false;
     opaque.alpha.clear();
-    ASSERT_TRUE(ReadBmp(BuildBmp(three, 3, 5, {},
-                                 DirectBits(three, picture,
-                                            [](uint32_t c, uint8_t a) { return Bgr(c) | (uint32_t(a) << 24); })),
-                        got));
+    ASSERT_TRUE(ReadBmp(
+        BuildBmp(three, 3, 5, {},
+                 DirectBits(three, picture,
+                            [](uint32_t c, uint8_t a) { return Bgr(c) | (uint32_t(a) << 24); })),
+        got));
     ExpectSame(got, opaque);
 }
 
@@ -324,9 +333,10 @@ TEST(BmpDirect, BitsWhereTheFileHeaderSaysBehindAGap) {
     Layout layout;
     layout.gapBytes = 9;
     Picture got;
-    ASSERT_TRUE(ReadBmp(BuildBmp(layout, 2, 2, {},
-                                 DirectBits(layout, picture, [](uint32_t c, uint8_t) { return Bgr(c); })),
-                        got));
+    ASSERT_TRUE(
+        ReadBmp(BuildBmp(layout, 2, 2, {},
+                         DirectBits(layout, picture, [](uint32_t c, uint8_t) { return Bgr(c); })),
+                got));
     ExpectSame(got, picture);
 }
 
@@ -373,8 +383,8 @@ TEST(BmpRle, Rle8RunsAbsoluteRunsJumpsAndLineEnds) {
 TEST(BmpRle, Rle4AlternatesNibblesInRunsAndAbsoluteRuns) {
     const std::vector<uint32_t> palette = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000};
     const std::vector<uint8_t> bits = {
-        5, 0x12, 0, 0,              // bottom row: 1 2 1 2 1, then colour 0
-        0, 3, 0x31, 0x20, 0, 1,     // top row: absolute 3 1 2, end of bitmap
+        5, 0x12, 0,    0,           // bottom row: 1 2 1 2 1, then colour 0
+        0, 3,    0x31, 0x20, 0, 1,  // top row: absolute 3 1 2, end of bitmap
     };
     Indexed expected{6, 2, {3, 1, 2, 0, 0, 0, 1, 2, 1, 2, 1, 0}, palette};
     Layout layout;
@@ -428,7 +438,10 @@ std::vector<Refusal> Refusals() {
     with("WidthNegative", [](auto& f) { Put32(f, 18, uint32_t(-4)); });
     with("HeightMinimum", [](auto& f) { Put32(f, 22, 0x80000000u); });
     with("HeaderSizeUnknown", [](auto& f) { Put32(f, 14, 20); });
-    with("HeaderLongerThanTheFile", [](auto& f) { Put32(f, 14, 124); f.resize(80); });
+    with("HeaderLongerThanTheFile", [](auto& f) {
+        Put32(f, 14, 124);
+        f.resize(80);
+    });
     with("BitCountTwo", [](auto& f) { Put16(f, 28, 2); });
     with("CompressionJpeg", [](auto& f) { Put32(f, 30, 4); });
     with("RleWithTwentyFourBits", [](auto& f) { Put32(f, 30, 1); });

@@ -45,8 +45,8 @@ std::vector<uint8_t> SolidJpeg(int width, int height, J_COLOR_SPACE colourSpace,
 
 bool Decode(const std::vector<uint8_t>& file, uint32_t filter, Picture& picture) {
     PictureStorage storage;
-    const bool read =
-        host::FilterManager::Standard().Decode(file.data(), file.size(), &filter, storage.storage());
+    const bool read = host::FilterManager::Standard().Decode(file.data(), file.size(), &filter,
+                                                             storage.storage());
     picture = storage.picture();
     return read;
 }

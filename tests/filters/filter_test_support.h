@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "host/filters.h"
+#include "mmfs2/mmfs2.h"
 
 namespace filters_test {
 
@@ -26,7 +28,10 @@ struct Picture {
 
     Picture() = default;
     Picture(int32_t w, int32_t h, bool withAlpha)
-        : width(w), height(h), hasAlpha(withAlpha), bgr(size_t(w) * size_t(h) * 3),
+        : width(w),
+          height(h),
+          hasAlpha(withAlpha),
+          bgr(size_t(w) * size_t(h) * 3),
           alpha(withAlpha ? size_t(w) * size_t(h) : 0) {}
 
     // 0x00BBGGRR, as the host library's colours.
@@ -43,11 +48,13 @@ struct Picture {
     uint8_t Alpha(int32_t x, int32_t y) const {
         return hasAlpha ? alpha[size_t(y) * size_t(width) + size_t(x)] : 255;
     }
-    void SetAlpha(int32_t x, int32_t y, uint8_t a) { alpha[size_t(y) * size_t(width) + size_t(x)] = a; }
+    void SetAlpha(int32_t x, int32_t y, uint8_t a) {
+        alpha[size_t(y) * size_t(width) + size_t(x)] = a;
+    }
 
     FilterRaster Raster() {
-        return FilterRaster{width,  height, bgr.data(), width * 3,
-                            hasAlpha ? alpha.data() : nullptr, width};
+        return FilterRaster{width, height, bgr.data(), width * 3, hasAlpha ? alpha.data() : nullptr,
+                            width};
     }
 };
 
@@ -109,22 +116,58 @@ private:
     std::filesystem::path path_;
 };
 
-// Decodes a file of the manager's through its record, as the host image
-// library does.
+// A host image's pixels and alpha as a Picture, and back.
+inline Picture PictureOf(HostImage& image) {
+    Picture picture(image.GetWidth(), image.GetHeight(), image.HasAlpha());
+    if (!image.IsValid()) return Picture();
+    const uint8_t* top = image.LockBuffer();
+    const uint8_t* alpha = image.HasAlpha() ? image.LockAlpha() : nullptr;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const size_t row = size_t(y) * size_t(picture.width);
+        std::copy_n(top + ptrdiff_t(y) * image.GetPitch(), size_t(picture.width) * 3,
+                    picture.bgr.begin() + long(row * 3));
+        if (alpha) {
+            std::copy_n(alpha + ptrdiff_t(y) * image.GetAlphaPitch(), size_t(picture.width),
+                        picture.alpha.begin() + long(row));
+        }
+    }
+    if (alpha) image.UnlockAlpha();
+    image.UnlockBuffer(const_cast<uint8_t*>(top));
+    return picture;
+}
+inline bool MakeImage(const Picture& picture, HostImage& image) {
+    if (!image.Create(picture.width, picture.height, HostImage::GetPrototype(24))) return false;
+    if (picture.hasAlpha && !image.CreateAlpha()) return false;
+    uint8_t* top = image.LockBuffer();
+    uint8_t* alpha = picture.hasAlpha ? image.LockAlpha() : nullptr;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const size_t row = size_t(y) * size_t(picture.width);
+        std::copy_n(picture.bgr.begin() + long(row * 3), size_t(picture.width) * 3,
+                    top + ptrdiff_t(y) * image.GetPitch());
+        if (alpha) {
+            std::copy_n(picture.alpha.begin() + long(row), size_t(picture.width),
+                        alpha + ptrdiff_t(y) * image.GetAlphaPitch());
+        }
+    }
+    if (alpha) image.UnlockAlpha();
+    image.UnlockBuffer(top);
+    return true;
+}
+
+// Reads and writes files of a manager through the host image library, as
+// the plug-in's loads and saves do (ImportImage, ExportImage).
 inline bool ReadPicture(host::FilterManager& manager, const std::string& path, uint32_t& filter,
                         Picture& picture) {
-    PictureStorage storage;
-    ImageFilterManager* record = manager.record();
-    const bool read =
-        record->routines->readFile(record, path.c_str(), &filter, &storage.storage()) != 0;
-    picture = storage.picture();
+    HostImage image;
+    const bool read = ImportImage(manager.record(), path.c_str(), &image, &filter, 0);
+    picture = PictureOf(image);
     return read;
 }
 inline bool WritePicture(host::FilterManager& manager, const std::string& path, uint32_t filter,
-                         Picture& picture) {
-    ImageFilterManager* record = manager.record();
-    const FilterRaster raster = picture.Raster();
-    return record->routines->writeFile(record, path.c_str(), filter, &raster) != 0;
+                         const Picture& picture) {
+    HostImage image;
+    if (picture.width > 0 && !MakeImage(picture, image)) return false;
+    return ExportImage(manager.record(), path.c_str(), &image, filter);
 }
 
 // Seeded pictures: noise (every value), or smooth gradients with a little

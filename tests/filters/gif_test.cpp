@@ -48,7 +48,8 @@ std::vector<uint8_t> BuildGif(int width, int height, const std::vector<GifColorT
         std::vector<int> rows;
         if (frame.interlaced) {
             for (int start : {0, 4, 2, 1}) {
-                for (int y = start; y < frame.height; y += start == 0 || start == 4 ? 8 : start * 2) {
+                for (int y = start; y < frame.height;
+                     y += start == 0 || start == 4 ? 8 : start * 2) {
                     rows.push_back(y);
                 }
             }
@@ -56,7 +57,8 @@ std::vector<uint8_t> BuildGif(int width, int height, const std::vector<GifColorT
             for (int y = 0; y < frame.height; ++y) rows.push_back(y);
         }
         for (int y : rows) {
-            EGifPutLine(gif, const_cast<GifPixelType*>(&frame.indexes[size_t(y) * size_t(frame.width)]),
+            EGifPutLine(gif,
+                        const_cast<GifPixelType*>(&frame.indexes[size_t(y) * size_t(frame.width)]),
                         frame.width);
         }
     }
@@ -81,7 +83,8 @@ GifFrame SeededFrame(int left, int top, int width, int height, int colours, uint
     frame.top = top;
     frame.width = width;
     frame.height = height;
-    for (int i = 0; i < width * height; ++i) frame.indexes.push_back(uint8_t(random() % unsigned(colours)));
+    for (int i = 0; i < width * height; ++i)
+        frame.indexes.push_back(uint8_t(random() % unsigned(colours)));
     return frame;
 }
 
@@ -92,8 +95,8 @@ uint32_t ColourOf(const GifColorType& c) {
 bool ReadGif(const std::vector<uint8_t>& file, Picture& picture) {
     PictureStorage storage;
     uint32_t filter = host::kGifFilter;
-    const bool read =
-        host::FilterManager::Standard().Decode(file.data(), file.size(), &filter, storage.storage());
+    const bool read = host::FilterManager::Standard().Decode(file.data(), file.size(), &filter,
+                                                             storage.storage());
     picture = storage.picture();
     return read;
 }

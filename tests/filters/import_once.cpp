@@ -38,10 +38,12 @@ void CheckRoundTrip(const std::string& path, uint32_t filter, Picture& picture) 
         return;
     }
     host::FilterManager& manager = FuzzManager();
-    if (!WritePicture(manager, path, filter, picture)) Fail("a picture read could not be saved", filter);
+    if (!WritePicture(manager, path, filter, picture))
+        Fail("a picture read could not be saved", filter);
     uint32_t again = filter;
     Picture reread;
-    if (!ReadPicture(manager, path, again, reread)) Fail("a saved picture could not be read", filter);
+    if (!ReadPicture(manager, path, again, reread))
+        Fail("a saved picture could not be read", filter);
     if (again != filter || reread.width != picture.width || reread.height != picture.height ||
         reread.hasAlpha != picture.hasAlpha || reread.bgr != picture.bgr ||
         reread.alpha != picture.alpha) {

@@ -46,7 +46,8 @@ TEST(FilterRecord, ListsTheHostsFiltersInOrder) {
         EXPECT_EQ(r.filterIdentifier(record, i), want[i].id);
         EXPECT_NE(r.filterIdentifier(record, i), 0u);
         std::vector<std::string> extensions;
-        for (const char* const* e = r.filterExtensions(record, i); *e; ++e) extensions.push_back(*e);
+        for (const char* const* e = r.filterExtensions(record, i); *e; ++e)
+            extensions.push_back(*e);
         EXPECT_EQ(extensions, want[i].extensions);
         EXPECT_EQ(r.filterCanSave(record, i) != 0, want[i].canSave);
     }
@@ -142,8 +143,15 @@ TEST_F(FilterFiles, NothingButARegularFileWithBytesIsRead) {
     const std::string fifo = folder.File("fifo.png");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string paths[] = {
-        folder.File("missing.png"), folder.path().string(), empty, fifo, "/dev/zero",
-        "/dev/null", "/proc/self/mem", "", folder.File("missing/deeper.png"),
+        folder.File("missing.png"),
+        folder.path().string(),
+        empty,
+        fifo,
+        "/dev/zero",
+        "/dev/null",
+        "/proc/self/mem",
+        "",
+        folder.File("missing/deeper.png"),
     };
     for (const std::string& path : paths) {
         for (uint32_t asked : {host::kPngFilter, host::kTgaFilter, 0u}) {
@@ -151,7 +159,8 @@ TEST_F(FilterFiles, NothingButARegularFileWithBytesIsRead) {
             Picture picture;
             PictureStorage storage;
             ImageFilterManager* record = Record();
-            EXPECT_EQ(record->routines->readFile(record, path.c_str(), &filter, &storage.storage()), 0)
+            EXPECT_EQ(record->routines->readFile(record, path.c_str(), &filter, &storage.storage()),
+                      0)
                 << path;
             EXPECT_EQ(storage.allocations(), 0) << path;
             EXPECT_EQ(filter, asked);
@@ -181,7 +190,8 @@ TEST_F(FilterFiles, AFileThatCannotBeOpenedForReadingIsRefused) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const bool dropped = setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0;
+        const bool dropped =
+            setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0;
         _exit(!dropped ? 2 : refused() ? 0 : 1);
     }
     int status = 0;
@@ -270,8 +280,8 @@ TEST_F(FilterFiles, HeadersClaimingHugePicturesAreRefusedBeforeAnyStorage) {
 
     // An extended WebP header's canvas, in front of a real lossless image.
     std::vector<uint8_t> lossless = saved(host::kWebpFilter);
-    std::vector<uint8_t> webp = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P',
-                                 'V', 'P', '8', 'X', 10, 0, 0, 0};
+    std::vector<uint8_t> webp = {'R', 'I', 'F', 'F', 0,   0,   0,  0, 'W', 'E',
+                                 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0,   0};
     webp.resize(webp.size() + 10, 0);
     Le24(webp, 24, 100000 - 1);
     Le24(webp, 27, 100000 - 1);
@@ -342,8 +352,15 @@ TEST_F(FilterFiles, AFullDiskFailsTheSaveAndLeavesNoPartialFile) {
 
 TEST_F(FilterFiles, NamesOfAnyBytesAndLengthNeverCrash) {
     std::vector<std::string> names = {
-        std::string(300, 'a') + ".png", std::string(5000, 'b'), std::string(70000, '/'),
-        "\xff\xfe\x80.png", "trailing/", "./.", "..", "\n\t\r", "%s%n%x.png",
+        std::string(300, 'a') + ".png",
+        std::string(5000, 'b'),
+        std::string(70000, '/'),
+        "\xff\xfe\x80.png",
+        "trailing/",
+        "./.",
+        "..",
+        "\n\t\r",
+        "%s%n%x.png",
     };
     std::string everyByte;
     for (int c = 1; c < 256; ++c) everyByte.push_back(char(c));

@@ -57,8 +57,8 @@ TEST_P(PngSuite, LoadsToTheReferenceOrIsRefused) {
     host::FilterManager& manager = host::FilterManager::Standard();
     uint32_t filter = host::kPngFilter;
     Picture picture;
-    const bool read = ReadPicture(manager, (kSuite / "png" / (name + ".png")).string(), filter,
-                                  picture);
+    const bool read =
+        ReadPicture(manager, (kSuite / "png" / (name + ".png")).string(), filter, picture);
     if (name[0] == 'x') {
         EXPECT_FALSE(read);
         return;

@@ -61,8 +61,8 @@ TEST_P(RoundTrip, SavedThenLoadedGivesThePicture) {
     uint32_t seed = 1;
     for (const Size& size : kSizes) {
         for (bool withAlpha : {false, true}) {
-            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height
-                                            << (withAlpha ? " with alpha" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << size.width << " x " << size.height << (withAlpha ? " with alpha" : ""));
             Picture original = c.kind == Kind::Lossy
                                    ? SmoothPicture(size.width, size.height, withAlpha, seed++)
                                    : NoisePicture(size.width, size.height, withAlpha, seed++);

@@ -31,16 +31,16 @@ std::vector<uint8_t> PixelBytes(uint32_t c, uint8_t a, uint8_t depth, bool grey)
     const uint8_t r = uint8_t(c), g = uint8_t(c >> 8), b = uint8_t(c >> 16);
     if (grey) return depth == 16 ? std::vector<uint8_t>{r, a} : std::vector<uint8_t>{r};
     switch (depth) {
-    case 15:
-    case 16: {
-        const uint32_t v = (a >= 128 ? 0x8000u : 0) | (uint32_t(Narrow5(r)) << 10) |
-                           (uint32_t(Narrow5(g)) << 5) | Narrow5(b);
-        return {uint8_t(v), uint8_t(v >> 8)};
-    }
-    case 24:
-        return {b, g, r};
-    default:
-        return {b, g, r, a};
+        case 15:
+        case 16: {
+            const uint32_t v = (a >= 128 ? 0x8000u : 0) | (uint32_t(Narrow5(r)) << 10) |
+                               (uint32_t(Narrow5(g)) << 5) | Narrow5(b);
+            return {uint8_t(v), uint8_t(v >> 8)};
+        }
+        case 24:
+            return {b, g, r};
+        default:
+            return {b, g, r, a};
     }
 }
 
@@ -88,8 +88,9 @@ std::vector<uint8_t> BuildTga(const TgaLayout& layout, const Picture& picture,
             if (kind == kMapped) {
                 const uint32_t index =
                     indexes[size_t(y) * size_t(picture.width) + size_t(x)] + layout.mapFirst;
-                pixels.push_back(layout.depth == 16 ? std::vector<uint8_t>{uint8_t(index), uint8_t(index >> 8)}
-                                                    : std::vector<uint8_t>{uint8_t(index)});
+                pixels.push_back(layout.depth == 16
+                                     ? std::vector<uint8_t>{uint8_t(index), uint8_t(index >> 8)}
+                                     : std::vector<uint8_t>{uint8_t(index)});
             } else {
                 pixels.push_back(PixelBytes(picture.Colour(x, y), picture.Alpha(x, y), layout.depth,
                                             kind == kGrey));
@@ -117,16 +118,18 @@ std::vector<uint8_t> BuildTga(const TgaLayout& layout, const Picture& picture,
             ++raw;
         }
         file.push_back(uint8_t(raw - 1));
-        for (size_t k = 0; k < raw; ++k) file.insert(file.end(), pixels[i + k].begin(), pixels[i + k].end());
+        for (size_t k = 0; k < raw; ++k)
+            file.insert(file.end(), pixels[i + k].begin(), pixels[i + k].end());
         i += raw;
     }
     return file;
 }
 
-bool ReadTga(const std::vector<uint8_t>& file, Picture& picture, uint32_t filter = host::kTgaFilter) {
+bool ReadTga(const std::vector<uint8_t>& file, Picture& picture,
+             uint32_t filter = host::kTgaFilter) {
     PictureStorage storage;
-    const bool read =
-        host::FilterManager::Standard().Decode(file.data(), file.size(), &filter, storage.storage());
+    const bool read = host::FilterManager::Standard().Decode(file.data(), file.size(), &filter,
+                                                             storage.storage());
     picture = storage.picture();
     return read;
 }
@@ -295,7 +298,8 @@ TEST(TgaRefusal, MalformedFilesAreRefusedWithoutStorage) {
     });
     with("WidthZero", good, [](auto& f) { f[12] = f[13] = 0; });
     with("ClaimsTheLargestSize", goodRle, [](auto& f) { f[12] = f[13] = f[14] = f[15] = 0xFF; });
-    with("RlePacketsEndEarly", goodRle, [](auto& f) { f.resize(f.size() - 2); }, true);
+    with(
+        "RlePacketsEndEarly", goodRle, [](auto& f) { f.resize(f.size() - 2); }, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PictureStorage storage;

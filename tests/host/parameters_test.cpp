@@ -99,11 +99,11 @@ TEST_F(Parameters, NestedExpressionWithParametersRestoresTheOuterReader) {
 }
 
 TEST_F(Parameters, EmptyStringResultsAreStillStrings) {
-    // No fill data 0 and no filter 0: the empty string, marked as a string.
+    // No fill data -1 and no filter -1: the empty string, marked as a string.
     for (int32_t number : {40, 29, 30, 35}) {
         const host::AceInfo* info = Loaded().vocabulary.Find(host::AceKind::Expression, number);
         ASSERT_NE(info, nullptr);
-        std::vector<Expr> args(info->paramTypes.size(), Expr::Int(0));
+        std::vector<Expr> args(info->paramTypes.size(), Expr::Int(-1));
         host::OwnedValue value = frame->CallExpression(canvas, number, args);
         EXPECT_TRUE(value.IsString()) << info->text;
         EXPECT_EQ(value.s, "") << info->text;

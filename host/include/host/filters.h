@@ -16,12 +16,19 @@
 
 namespace host {
 
+// How hard the PNG encoder works: libpng's defaults; a preview written fast
+// (one row filter, the quickest deflate level); the smallest file (every row
+// filter tried, the highest level), several times as long. The demo's 48
+// frames: 330 KB in 0.09 s as previews, 181 KB in 0.8 s at the smallest.
+enum class PngCompression : uint8_t { kDefault, kPreview, kSmallest };
+
 // What the filters are allowed and asked to do. Sizes bound what a file may
 // make the host allocate: a header that claims more is refused before any
 // pixel storage is asked for.
 struct FilterSettings {
     int32_t jpegQuality = 90;  // 1 to 100
     int32_t webpQuality = -1;  // -1: lossless; 0 to 100: lossy at that quality
+    PngCompression pngCompression = PngCompression::kDefault;
     int32_t maxSidePx = 32767;
     int64_t maxPixels = int64_t(64) << 20;  // 8192 × 8192
     int64_t maxFileBytes = int64_t(256) << 20;
@@ -49,7 +56,9 @@ public:
     // Bytes from one row to the next (negative when the rows lie bottom-up).
     int32_t pitchBytes() const { return raster_.pitchBytes; }
     // Three bytes per pixel, blue, green, red; row 0 is the top row.
-    uint8_t* PixelRow(int32_t y) const { return raster_.pixels + ptrdiff_t(y) * raster_.pitchBytes; }
+    uint8_t* PixelRow(int32_t y) const {
+        return raster_.pixels + ptrdiff_t(y) * raster_.pitchBytes;
+    }
     // Null when the picture keeps no alpha plane.
     uint8_t* AlphaRow(int32_t y) const {
         return raster_.alpha ? raster_.alpha + ptrdiff_t(y) * raster_.alphaPitchBytes : nullptr;
@@ -157,8 +166,7 @@ public:
     virtual ~AnimationWriter() = default;
     // For the GIF and WebP filters; null for a filter that cannot animate
     // or a size it cannot hold. WebP frames follow the settings' webpQuality.
-    static std::unique_ptr<AnimationWriter> Create(uint32_t filter, int32_t width,
-                                                   int32_t height,
+    static std::unique_ptr<AnimationWriter> Create(uint32_t filter, int32_t width, int32_t height,
                                                    const FilterSettings& settings = {});
     // Frames of the size given, each shown for `durationMs` (GIF keeps
     // hundredths of a second, at least 2).

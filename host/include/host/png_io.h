@@ -1,24 +1,32 @@
-// PNG files in and out of host images: what a user's picture files and the
-// frame display become.
+// Image files in and out of host images, through the host's filters: what a
+// user's picture files and the frame display become. The filter is chosen by
+// the file name's extension, as the plug-in chooses it; a file read is read
+// by whichever filter its content says, its extension aside.
 #pragma once
 
 #include <string>
 
+#include "host/filters.h"
 #include "sdk/host_image.h"
 
 namespace host {
 
-// How hard the encoder works: a preview is written fast (one row filter, the
-// quickest deflate level); the smallest file (every row filter tried, the
-// highest level) takes the encoder several times as long. The demo's 48
-// frames: 330 KB in 0.09 s as previews, 181 KB in 0.8 s at the smallest.
-enum class PngCompression { kPreview, kSmallest };
+// The host's filter that writes files of that name's extension (letter case
+// aside); 0 for none.
+uint32_t WritingFilterFor(const std::string& path);
 
-// Writes the image as 8-bit RGB, or RGBA when it has an alpha plane.
+// Reads an image file of any format the filters know into a 24-bit image,
+// with an alpha plane when the file has transparency. The image is left
+// without pixels on failure.
+bool ReadImageFile(const std::string& path, HostImage& image, std::string* error = nullptr);
+// Writes the image with the filter its extension names, with `settings`.
+bool WriteImageFile(const HostImage& image, const std::string& path,
+                    const FilterSettings& settings = {}, std::string* error = nullptr);
+
+// PNG files: written as 8-bit RGB, or RGBA when the image has an alpha
+// plane, whatever the name; read as ReadImageFile reads.
 bool WritePng(const HostImage& image, const std::string& path, std::string* error = nullptr,
               PngCompression compression = PngCompression::kPreview);
-// Reads any PNG into a 24-bit image; a file with an alpha channel gives the
-// image an alpha plane. The image is left without pixels on failure.
 bool ReadPng(const std::string& path, HostImage& image, std::string* error = nullptr);
 
 }  // namespace host

@@ -19,8 +19,7 @@ uint16_t Le16(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));
 }
 uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-           (uint32_t(p[3]) << 24);
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 void Put16(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v);
@@ -81,8 +80,7 @@ bool ParseHeader(const uint8_t* h, size_t bytes, DibInfo& info) {
         info.height = Le16(h + 6);
         info.bitCount = Le16(h + 10);
         info.entryBytes = 3;
-        if (info.bitCount != 1 && info.bitCount != 4 && info.bitCount != 8 &&
-            info.bitCount != 24) {
+        if (info.bitCount != 1 && info.bitCount != 4 && info.bitCount != 8 && info.bitCount != 24) {
             return false;
         }
         info.colours = info.bitCount <= 8 ? 1u << info.bitCount : 0;
@@ -96,26 +94,26 @@ bool ParseHeader(const uint8_t* h, size_t bytes, DibInfo& info) {
         info.compression = Le32(h + 16);
         const uint32_t used = Le32(h + 32);
         switch (info.bitCount) {
-        case 1:
-        case 4:
-        case 8:
-            if (used > (1u << info.bitCount)) return false;
-            info.colours = used ? used : 1u << info.bitCount;
-            break;
-        case 16:
-        case 24:
-        case 32:
-            // A table for palette devices may still stand before the bits.
-            if (used > kMaxColours) return false;
-            info.colours = used;
-            break;
-        default:
-            return false;
+            case 1:
+            case 4:
+            case 8:
+                if (used > (1u << info.bitCount)) return false;
+                info.colours = used ? used : 1u << info.bitCount;
+                break;
+            case 16:
+            case 24:
+            case 32:
+                // A table for palette devices may still stand before the bits.
+                if (used > kMaxColours) return false;
+                info.colours = used;
+                break;
+            default:
+                return false;
         }
         const uint32_t c = info.compression;
         const bool rle = (c == kRle8 && info.bitCount == 8) || (c == kRle4 && info.bitCount == 4);
-        const bool bitfields =
-            (c == kBitfields || c == kAlphaBitfields) && (info.bitCount == 16 || info.bitCount == 32);
+        const bool bitfields = (c == kBitfields || c == kAlphaBitfields) &&
+                               (info.bitCount == 16 || info.bitCount == 32);
         if (c != kRgb && !rle && !bitfields) return false;
         if (rle && info.topDown) return false;
         if (bitfields) {
@@ -192,36 +190,36 @@ void ReadRow(const DibInfo& info, const Palette& palette, const uint8_t* in, uin
              uint8_t* alphaOut, bool alphaInFourthByte) {
     const int32_t width = info.width;
     switch (info.bitCount) {
-    case 1:
-    case 4:
-    case 8: {
-        const uint32_t bits = info.bitCount;
-        const uint32_t perByte = 8 / bits;
-        const uint32_t valueMask = (1u << bits) - 1;
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t shift = 8 - bits * (uint32_t(x) % perByte + 1);
-            const uint32_t index = (in[uint32_t(x) / perByte] >> shift) & valueMask;
-            memcpy(out + 3 * x, palette.bgr[index], 3);
-        }
-        break;
-    }
-    case 24:
-        memcpy(out, in, size_t(width) * 3);
-        break;
-    case 16:
-    case 32:
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t pixel = info.bitCount == 16 ? Le16(in + 2 * x) : Le32(in + 4 * x);
-            out[3 * x] = info.blue.Of(pixel);
-            out[3 * x + 1] = info.green.Of(pixel);
-            out[3 * x + 2] = info.red.Of(pixel);
-            if (alphaOut) {
-                alphaOut[x] = alphaInFourthByte ? uint8_t(pixel >> 24)
-                              : info.alpha.mask ? info.alpha.Of(pixel)
-                                                : 255;
+        case 1:
+        case 4:
+        case 8: {
+            const uint32_t bits = info.bitCount;
+            const uint32_t perByte = 8 / bits;
+            const uint32_t valueMask = (1u << bits) - 1;
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t shift = 8 - bits * (uint32_t(x) % perByte + 1);
+                const uint32_t index = (in[uint32_t(x) / perByte] >> shift) & valueMask;
+                memcpy(out + 3 * x, palette.bgr[index], 3);
             }
+            break;
         }
-        break;
+        case 24:
+            memcpy(out, in, size_t(width) * 3);
+            break;
+        case 16:
+        case 32:
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t pixel = info.bitCount == 16 ? Le16(in + 2 * x) : Le32(in + 4 * x);
+                out[3 * x] = info.blue.Of(pixel);
+                out[3 * x + 1] = info.green.Of(pixel);
+                out[3 * x + 2] = info.red.Of(pixel);
+                if (alphaOut) {
+                    alphaOut[x] = alphaInFourthByte ? uint8_t(pixel >> 24)
+                                  : info.alpha.mask ? info.alpha.Of(pixel)
+                                                    : 255;
+                }
+            }
+            break;
     }
 }
 
@@ -346,17 +344,17 @@ uint32_t DibBytes(int32_t width, int32_t height, DibForm form) {
     return bytes > INT32_MAX ? 0 : uint32_t(bytes);
 }
 
-void WriteDib(const FilterRaster& raster, DibForm form, uint8_t* out) {
+void WriteDibHeader(int32_t width, int32_t height, DibForm form, uint8_t* out) {
     const uint32_t headerBytes = DibHeaderBytes(form);
-    const uint64_t rowBytes = WrittenRowBytes(raster.width, form);
+    const uint64_t rowBytes = WrittenRowBytes(width, form);
     memset(out, 0, headerBytes);
     Put32(out, headerBytes);
-    Put32(out + 4, uint32_t(raster.width));
-    Put32(out + 8, uint32_t(raster.height));  // bottom-up
+    Put32(out + 4, uint32_t(width));
+    Put32(out + 8, uint32_t(height));  // bottom-up
     Put16(out + 12, 1);
     Put16(out + 14, BitCountOf(form));
     Put32(out + 16, form == DibForm::Bgra32Masked ? kBitfields : kRgb);
-    Put32(out + 20, uint32_t(rowBytes * uint64_t(raster.height)));
+    Put32(out + 20, uint32_t(rowBytes * uint64_t(height)));
     Put32(out + 24, kPixelsPerMetre72Dpi);
     Put32(out + 28, kPixelsPerMetre72Dpi);
     if (form == DibForm::Bgra32Masked) {
@@ -367,7 +365,10 @@ void WriteDib(const FilterRaster& raster, DibForm form, uint8_t* out) {
         Put32(out + 56, 0x73524742);  // LCS_sRGB
         Put32(out + 108, 4);          // LCS_GM_IMAGES
     }
-    uint8_t* bits = out + headerBytes;
+}
+
+void WriteDibBits(const FilterRaster& raster, DibForm form, uint8_t* bits) {
+    const uint64_t rowBytes = WrittenRowBytes(raster.width, form);
     for (int32_t y = 0; y < raster.height; ++y) {
         uint8_t* row = bits + uint64_t(raster.height - 1 - y) * rowBytes;
         const uint8_t* in = PictureRow(raster, y);
@@ -382,4 +383,9 @@ void WriteDib(const FilterRaster& raster, DibForm form, uint8_t* out) {
             row[4 * x + 3] = alpha ? alpha[x] : 255;
         }
     }
+}
+
+void WriteDib(const FilterRaster& raster, DibForm form, uint8_t* out) {
+    WriteDibHeader(raster.width, raster.height, form, out);
+    WriteDibBits(raster, form, out + DibHeaderBytes(form));
 }

@@ -239,6 +239,30 @@ public:
     bool Rotate(HostImage& destination, int32_t degrees, uint32_t antiAliasing, uint32_t fillColour,
                 int32_t fillUncovered = 1);
 
+    // ---- Device-independent bitmaps (the clipboard's CF_DIB) ------------------
+    // A packed DIB is a BITMAPINFOHEADER (or a longer version), its colour
+    // masks and colour table, then the pixel bits (mmfs2/dib.h reads and
+    // writes them). The image writes itself as 24 bits, or as 32 bits with
+    // alpha in the fourth byte when it has an alpha plane, bottom-up, with a
+    // 40-byte header and no colour table.
+    // Bytes of that packed DIB, header included; 0 without 24-bit pixels.
+    uint32_t GetDIBSize() const;
+    // Writes the header (40 bytes) at `header` and the bits at `bits` (for a
+    // packed DIB, 40 bytes after it); `flags` is 0. False without 24-bit
+    // pixels.
+    bool SaveToDIB(void* header, void* bits, uint32_t flags) const;
+    // The address of the pixel bits of the packed DIB at `header`, of which
+    // `dibBytes` are readable: behind the header, its masks and its colour
+    // table. Null when those do not fit or the header is not one of a DIB.
+    static const uint8_t* GetDIBBits(const void* header, uint32_t dibBytes);
+    // Fills this image, which holds pixels of the DIB's size (the absolute
+    // height for a top-down DIB), from the DIB whose header is at `header`
+    // and whose bits are at `bits`, all of it inside the `dibBytes` bytes
+    // from `header`. An alpha plane the image has takes the DIB's alpha, or
+    // 255 where the DIB has none. False for a DIB of another size, one not
+    // read (mmfs2/dib.h) or one that does not fit in `dibBytes`.
+    bool LoadFromDIB(const void* header, const void* bits, uint32_t dibBytes);
+
 private:
     mmfs2::ImageState* state_;       // never null
     friend class mmfs2::ImageState;  // ImageState::Of(image) reaches it

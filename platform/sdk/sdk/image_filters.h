@@ -50,8 +50,7 @@ struct ImageFilterManagerRoutines {
     uint32_t(KANVO_STDCALL* filterIdentifier)(ImageFilterManager* manager, int32_t index);
     // A null-terminated array of zero-terminated extensions without their
     // dot ("png"), in the filter's order.
-    const char* const*(KANVO_STDCALL* filterExtensions)(ImageFilterManager* manager,
-                                                        int32_t index);
+    const char* const*(KANVO_STDCALL* filterExtensions)(ImageFilterManager* manager, int32_t index);
     // Non-zero when the filter can write files.
     int32_t(KANVO_STDCALL* filterCanSave)(ImageFilterManager* manager, int32_t index);
     // Reads the image file `fileName` into storage asked of `storage`.

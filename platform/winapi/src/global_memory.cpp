@@ -1,13 +1,14 @@
 // Global memory blocks, as the clipboard exchanges them. A handle is the
 // address of a block record; every call checks it against the live blocks,
 // so a stale or foreign handle is refused instead of being followed.
+#include "global_memory.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <unordered_set>
 
-#include "global_memory.h"
 #include "winapi/testing.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "winapi/testing.h"
 #include "winapi/windows.h"
 
 namespace {
@@ -22,6 +23,9 @@ struct ThreadObject {
     std::atomic<int> references{2};
 };
 
+// Handles handed out and not closed yet.
+std::atomic<DWORD> openHandles{0};
+
 void Release(ThreadObject* thread) {
     if (thread->references.fetch_sub(1) == 1) delete thread;
 }
@@ -30,10 +34,12 @@ void* ThreadMain(void* argument) {
     auto thread = static_cast<ThreadObject*>(argument);
     thread->routine(thread->parameter);
     {
+        // Notified under the lock: once a waiter sees `done`, this thread
+        // touches nothing of the object but its reference count.
         std::lock_guard<std::mutex> lock(thread->mutex);
         thread->done = true;
+        thread->finished.notify_all();
     }
-    thread->finished.notify_all();
     Release(thread);
     return nullptr;
 }
@@ -52,6 +58,7 @@ WINAPI_EXPORT HANDLE WINAPI CreateThread(void*, DWORD, LPTHREAD_START_ROUTINE ro
         return nullptr;
     }
     pthread_detach(id);
+    openHandles.fetch_add(1);
     if (threadId) *threadId = DWORD(uintptr_t(thread));
     return thread;
 }
@@ -71,6 +78,7 @@ WINAPI_EXPORT DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds
 
 WINAPI_EXPORT BOOL WINAPI CloseHandle(HANDLE handle) {
     if (!handle) return FALSE;
+    openHandles.fetch_sub(1);
     Release(static_cast<ThreadObject*>(handle));
     return TRUE;
 }
@@ -78,4 +86,8 @@ WINAPI_EXPORT BOOL WINAPI CloseHandle(HANDLE handle) {
 WINAPI_EXPORT void WINAPI Sleep(DWORD milliseconds) {
     timespec delay{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
     nanosleep(&delay, nullptr);
+}
+
+WINAPI_EXPORT DWORD WINAPI WinapiTestOpenThreadHandles() {
+    return openHandles.load();
 }

@@ -46,3 +46,7 @@ uint32_t DibBytes(int32_t width, int32_t height, DibForm form);
 // Writes the packed DIB of `raster` into `out`, which holds DibBytes(...) bytes.
 // Without an alpha plane, the Bgra32 forms write 255 as every alpha.
 void WriteDib(const FilterRaster& raster, DibForm form, uint8_t* out);
+// The same in two parts: the header (DibHeaderBytes) and the bits
+// (DibBytes less the header), each where the caller wants it.
+void WriteDibHeader(int32_t width, int32_t height, DibForm form, uint8_t* header);
+void WriteDibBits(const FilterRaster& raster, DibForm form, uint8_t* bits);

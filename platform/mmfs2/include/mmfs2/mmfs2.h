@@ -4,6 +4,7 @@
 
 #include "sdk/application.h"
 #include "sdk/host_image.h"
+#include "sdk/image_filters.h"
 
 // Opens bank image `handle` of the application's image bank into `temporary`,
 // which then shares the bank image's pixels, alpha plane and transparent
@@ -27,6 +28,45 @@ uint16_t AddBankImage(ApplicationRecord* application, int32_t width, int32_t hei
                       int32_t reserved2);
 // Takes an image out of the bank; false for an unknown handle.
 bool DeleteBankImage(ApplicationRecord* application, uint16_t handle);
+
+// ---- Image files ---------------------------------------------------------------
+// Files are read and written through the host's image filter manager
+// (sdk/image_filters.h), which the plug-in finds in the services record.
+
+// Reads the image file into `image`, which is or is made empty and then holds
+// the file's picture: 24-bit pixels of the file's size, with an alpha plane
+// when the file has transparency. `*filterIdentifier` names the filter to
+// read with; the manager may read the file with another and write that
+// one's identifier back. `flags` is 0. False, and the image left without
+// pixels, when the file cannot be read.
+bool ImportImage(ImageFilterManager* manager, const char* fileName, HostImage* image,
+                 uint32_t* filterIdentifier, uint32_t flags);
+// Writes the 24-bit image, its alpha plane too where the format holds one,
+// to the file with the filter `filterIdentifier`. True when written.
+bool ExportImage(ImageFilterManager* manager, const char* fileName, HostImage* image,
+                 uint32_t filterIdentifier);
+
+// The manager's filters, indexed from 0 (null, 0 or an empty list outside).
+int32_t GetFilterCount(ImageFilterManager* manager);
+const char* GetFilterName(ImageFilterManager* manager, int32_t index);
+uint32_t GetFilterIdentifier(ImageFilterManager* manager, int32_t index);
+// A null-terminated list of extensions without their dot.
+const char* const* GetFilterExtensions(ImageFilterManager* manager, int32_t index);
+
+// Tells what one filter of a manager can do: select it by index, then ask.
+class ImageFilterInspector {
+public:
+    explicit ImageFilterInspector(ImageFilterManager* manager) : manager_(manager) {}
+    // False, and nothing selected, for an index outside the manager's list.
+    bool UseFilterIndex(int32_t index);
+    // The manager's answer for the selected filter, as it gives it; 0 when
+    // none is selected.
+    int32_t CanSave() const;
+
+private:
+    ImageFilterManager* manager_;
+    int32_t index_ = -1;
+};
 
 // ---- Frame windows -------------------------------------------------------------
 // The host shows each frame in a frame window, named by the identifier in the

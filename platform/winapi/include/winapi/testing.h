@@ -1,6 +1,6 @@
 // What a test does to the Windows stand-in that a user or another program
-// would do on a real desktop. Linux only: on Windows, tests reach the same
-// states through the real desktop from a second process.
+// would do on a real desktop, and what it may count. Linux only: on Windows,
+// tests reach the same states through the real desktop from a second process.
 #pragma once
 
 #include "winapi/windows.h"
@@ -38,3 +38,5 @@ WINAPI_EXPORT BOOL WINAPI WinapiTestSetClipboardBusy(BOOL busy);
 WINAPI_EXPORT void WINAPI WinapiTestLimitGlobalAlloc(DWORD bytes);
 // Global memory blocks allocated and not yet freed, the clipboard's included.
 WINAPI_EXPORT DWORD WINAPI WinapiTestGlobalBlocks();
+// Thread handles CreateThread handed out that CloseHandle has not closed.
+WINAPI_EXPORT DWORD WINAPI WinapiTestOpenThreadHandles();

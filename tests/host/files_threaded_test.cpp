@@ -1,0 +1,206 @@
+// Threaded loads and saves: the worker runs while the host's frames go on,
+// every image routine refuses meanwhile, the outcome arrives in a later
+// frame, a load replaces the editing image only on the host's thread (never
+// while the host reads it), and destroying the object while a worker runs
+// waits for it and leaks nothing: the handle closed once, a save's file
+// whole.
+#include <chrono>
+#include <thread>
+
+#include "files_support.h"
+
+namespace {
+
+using namespace files_test;
+
+// Large enough that a worker is still decoding when the next lines run, on
+// most machines; nothing below depends on it being so.
+constexpr int32_t kBigSide = 768;
+
+class FilesThreaded : public FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        AddImage(32, 32);
+        Act(vn::act::kSetEditingImage, {N(0)});
+        Act(vn::act::kSetCurrentImage, {N(0)});
+        Act(vn::act::kClearWithColor, {C(images_test::kRed)});
+        SetThreaded(true);
+        ClearRedraw();
+        handlesBefore = WinapiTestOpenThreadHandles();
+    }
+    void WriteBig(const char* name, uint32_t colour) {
+        auto big = MakeImage(kBigSide, kBigSide, 0, false, colour);
+        // A little noise so the file takes its time to decode.
+        for (int32_t i = 0; i < kBigSide; ++i) big->SetPixel(i, i, 0x010203 * uint32_t(i & 63));
+        ASSERT_TRUE(WriteImageFile(folder.File(name), *big));
+    }
+    DWORD handlesBefore = 0;
+};
+
+TEST_F(FilesThreaded, TheLoadRunsOnAWorkerAndItsOutcomeArrivesInALaterFrame) {
+    WriteBig("big.png", images_test::kBlue);
+    Load(folder.File("big.png"));
+    // In progress until a frame finishes it, however fast the worker is.
+    EXPECT_TRUE(InProgress());
+    EXPECT_EQ(Raised(kLoads), 0);
+    EXPECT_EQ(Image(0)->GetWidth(), 32);  // not replaced on this thread's watch
+    const int32_t frames = RunUntilRaised();
+    ASSERT_GT(frames, 1);  // finished in one frame, raised at the start of the next
+    EXPECT_EQ(Raised(kLoads), 1);
+    EXPECT_FALSE(InProgress());
+    EXPECT_EQ(Raised(kInProgressWhileRaised), 0);
+    EXPECT_EQ(Image(0)->GetWidth(), kBigSide);
+    EXPECT_EQ(Image(0)->GetPixel(kBigSide - 1, 0), images_test::kBlue);
+    EXPECT_EQ(host_test::HeaderOf(rd).objectWidth, kBigSide);
+    EXPECT_EQ(WinapiTestOpenThreadHandles(), handlesBefore);
+}
+
+TEST_F(FilesThreaded, EveryImageRoutineRefusesWhileTheWorkerRuns) {
+    WriteBig("big.png", images_test::kBlue);
+    Load(folder.File("big.png"));
+    ASSERT_TRUE(InProgress());
+    // These would change the image, the list or start another operation.
+    Act(vn::act::kClearWithColor, {C(images_test::kGreen)});
+    Act(vn::act::kAddImage, {N(4), N(4)});
+    Act(vn::act::kDeleteImage, {N(0)});
+    Load(folder.File("big.png"));
+    Save(folder.File("never.png"));
+    Act(vn::act::kLoadFromClipboard);
+    Act(vn::act::kSaveToClipboard);
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(Image(0)->GetPixel(0, 0), images_test::kRed);
+    ASSERT_GT(RunUntilRaised(), 0);
+    EXPECT_EQ(Outcomes(), 1);
+    EXPECT_EQ(Raised(kLoads), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("never.png")));
+    // Once idle, the next operation runs.
+    Save(folder.File("after.png"));
+    ASSERT_GT(RunUntilRaised(), 0);
+    EXPECT_EQ(Raised(kSaves), 1);
+    auto saved = ReadImageFile(folder.File("after.png"));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(SameImage(*saved, *Image(0)));
+}
+
+TEST_F(FilesThreaded, AFailedThreadedLoadLeavesTheImageAndArrivesLater) {
+    const std::vector<uint32_t> before = EditingFingerprint();
+    Load(folder.File("missing.png"));
+    EXPECT_TRUE(InProgress());
+    ASSERT_GT(RunUntilRaised(), 0);
+    EXPECT_EQ(Raised(kFailedLoads), 1);
+    EXPECT_EQ(EditingFingerprint(), before);
+    // No filter at all fails at once, on the calling thread, with no worker.
+    Load(folder.File("nothing.unknown"));
+    EXPECT_EQ(Raised(kFailedLoads), 2);
+    EXPECT_FALSE(InProgress());
+    EXPECT_EQ(WinapiTestOpenThreadHandles(), handlesBefore);
+}
+
+TEST_F(FilesThreaded, TheSettingTakesEffectForTheNextOperation) {
+    WriteBig("big.png", images_test::kBlue);
+    Load(folder.File("big.png"));
+    SetThreaded(false);  // the running one goes on on its worker
+    EXPECT_TRUE(InProgress());
+    ASSERT_GT(RunUntilRaised(), 0);
+    Save(folder.File("inside.png"));  // inside the action now
+    EXPECT_EQ(Raised(kSaves), 1);
+    EXPECT_FALSE(InProgress());
+}
+
+// The display of a frame never reads an image a worker is replacing: each
+// frame shows either the old picture or the whole new one.
+TEST_F(FilesThreaded, FramesDrawnWhileALoadRunsShowTheOldOrTheNewPicture) {
+    WriteBig("big.png", images_test::kBlue);
+    // Redraw asked for every frame: the host fetches the image each time.
+    Add({{Condition::Always()}, {Action::OfObject(canvas, vn::act::kForceRedraw)}});
+    Load(folder.File("big.png"));
+    int32_t oldFrames = 0, newFrames = 0;
+    for (int32_t i = 0; i < 20000 && Raised(kLoads) == 0; ++i) {
+        frame->RunFrame();
+        const uint32_t shown = frame->Display().GetPixel(10, 20);  // off the noisy diagonal
+        const uint32_t corner = frame->Display().GetPixel(31, 2);
+        ASSERT_EQ(shown, corner) << "a torn picture in frame " << i;
+        ASSERT_TRUE(shown == images_test::kRed || shown == images_test::kBlue) << std::hex << shown;
+        (shown == images_test::kRed ? oldFrames : newFrames) += 1;
+        usleep(200);
+    }
+    EXPECT_EQ(Raised(kLoads), 1);
+    EXPECT_GE(newFrames, 1);  // shown from the frame that finished the load on
+    RecordProperty("frames with the old picture", oldFrames);
+}
+
+TEST_F(FilesThreaded, AnotherObjectCopiesFromTheImageWhileTheWorkerRuns) {
+    const host::ObjectId other = AddCanvas("Other", 0, 0);
+    void* otherRd = frame->Record(other);
+    frame->CallAction(other, vn::act::kAddImage, {N(1), N(1)});
+    WriteBig("big.png", images_test::kBlue);
+    for (bool load : {true, false}) {
+        SCOPED_TRACE(load ? "load" : "save");
+        if (load) {
+            Load(folder.File("big.png"));
+        } else {
+            Save(folder.File("saved.png"));
+        }
+        ASSERT_TRUE(InProgress());
+        // A save only reads the image, and a load writes an image of its own
+        // until a frame finishes it: either way the copy is of the image as
+        // it stands.
+        const int32_t width = Image(0)->GetWidth();
+        frame->CallAction(other, vn::act::kCopyImageFromKanvo, {N(0), Param::Object(canvas), N(0)});
+        EXPECT_EQ(host_test::ImageOf(otherRd, 0)->GetWidth(), width);
+        ASSERT_GT(RunUntilRaised(), 0);
+    }
+}
+
+// ---- Destroying the object while a worker runs ------------------------------------------------
+
+class FilesDestroyedWhileRunning : public FilesThreaded {};
+
+TEST_F(FilesDestroyedWhileRunning, DestroyWaitsForALoadAndLeaksNothing) {
+    WriteBig("big.png", images_test::kBlue);
+    // Destroyed at once, after some frames, and in between: under the
+    // sanitizers every one must end clean.
+    for (int32_t i = 0; i < 24; ++i) {
+        auto lone = host_test::RuntimeFrame({64, 64, 0});
+        host::KanvoPlacement placement;
+        placement.name = "Lone";
+        placement.edit.threadedFileIo = 1;
+        const host::ObjectId object = lone->AddKanvo(placement);
+        lone->CallAction(
+            object, vn::act::kLoadImage,
+            {Param::FileName(Expr::String(folder.File("big.png"))), Param::String("")});
+        ASSERT_TRUE(lone->CallCondition(object, vn::cnd::kFileIoInProgress).truth);
+        if (i % 3 == 1) lone->RunFrame();
+        if (i % 3 == 2) std::this_thread::sleep_for(std::chrono::microseconds(500 * (i % 7)));
+        lone.reset();  // DestroyRunObject: waits, then releases
+        EXPECT_EQ(WinapiTestOpenThreadHandles(), handlesBefore);
+    }
+}
+
+TEST_F(FilesDestroyedWhileRunning, DestroyWaitsForASaveWhoseFileIsThenWhole) {
+    for (int32_t i = 0; i < 12; ++i) {
+        const std::string path = folder.File("saved" + std::to_string(i) + ".png");
+        {
+            auto lone = host_test::RuntimeFrame({64, 64, 0});
+            host::KanvoPlacement placement;
+            placement.name = "Lone";
+            placement.edit.threadedFileIo = 1;
+            placement.edit.blankWidth = placement.edit.objectWidth = kBigSide;
+            placement.edit.blankHeight = placement.edit.objectHeight = 300;
+            const host::ObjectId object = lone->AddKanvo(placement);
+            lone->CallAction(object, vn::act::kClearWithColor, {C(0x00ABCDEF)});
+            lone->CallAction(object, vn::act::kSaveImage,
+                             {Param::FileName(Expr::String(path)), Param::String("")});
+            ASSERT_TRUE(lone->CallCondition(object, vn::cnd::kFileIoInProgress).truth);
+            if (i % 2) std::this_thread::sleep_for(std::chrono::milliseconds(i % 5));
+        }
+        auto saved = ReadImageFile(path);
+        ASSERT_TRUE(saved) << path;
+        EXPECT_EQ(saved->GetWidth(), kBigSide);
+        EXPECT_EQ(saved->GetPixel(kBigSide - 1, 299), 0x00ABCDEFu);
+        EXPECT_EQ(WinapiTestOpenThreadHandles(), handlesBefore);
+    }
+}
+
+}  // namespace
