@@ -22,19 +22,23 @@ constexpr int kExitUsage = 2;   // the command line is
 constexpr int kExitSystem = 3;  // a plug-in or an output file failed
 
 const char kSynopsis[] =
-    "usage: kanvo run SCRIPT [--frames N] [--out FILE.png] [--out-dir DIR] [--smallest-png]\n"
-    "                        [--plugins DIR]\n"
+    "usage: kanvo run SCRIPT [--frames N] [--out FILE] [--out-dir DIR] [--smallest-png]\n"
+    "                        [--quality Q] [--plugins DIR]\n"
     "       kanvo vocabulary [--plugins DIR]\n"
     "       kanvo editor COMMAND ... (below)\n";
 const char kDetails[] =
     "\n"
     "run         runs SCRIPT (a .kvs event script) and writes the frame display after\n"
-    "            the last frame to FILE.png, or every frame into DIR\n"
+    "            the last frame to FILE (.png, .bmp, .jpg, .webp, .qoi or .gif), or\n"
+    "            every frame into DIR as PNG; a .gif or .webp FILE of a run of more\n"
+    "            than one frame holds every frame, as an animation of 50 frames a second\n"
     "vocabulary  lists every condition, action and expression with its number,\n"
     "            display text and parameters\n"
     "--frames N  frames to run instead of the number the script gives\n"
     "--smallest-png  compresses the pictures as far as it can (slower); by default\n"
     "            they are written fast, as previews\n"
+    "--quality Q JPEG quality, and lossy WebP at that quality (1 to 100; WebP is\n"
+    "            lossless without it)\n"
     "--plugins   the folder of kanvo-runtime.so and kanvo-editor.so (default: beside\n"
     "            this program)\n";
 
@@ -44,13 +48,24 @@ std::string ProgramDir() {
     return error ? std::string(".") : self.parent_path().string();
 }
 
+// Pictures are written fast by default: the run's output is for looking at.
+host::FilterSettings PreviewSettings() {
+    host::FilterSettings settings;
+    settings.pngCompression = host::PngCompression::kPreview;
+    return settings;
+}
+
+// An animation's frames are shown 1/50 s each: the shortest delay GIF
+// viewers keep to.
+constexpr int32_t kAnimationFrameMs = 20;
+
 struct Options {
     std::string command;
     std::string script;
     int32_t frames = -1;
     std::string out;
     std::string outDir;
-    host::PngCompression compression = host::PngCompression::kPreview;
+    host::FilterSettings pictures = PreviewSettings();
     std::string plugins = ProgramDir();
 };
 
@@ -96,10 +111,24 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
             options.frames = int32_t(frames);
         } else if (arg == "--out") {
             wrong = value(options.out, "a file name");
+            if (wrong.empty() && host::WritingFilterFor(options.out) == 0) {
+                wrong = "--out names no kind of picture that can be written: '" + options.out +
+                        "' (end it in .png, .bmp, .jpg, .webp, .qoi or .gif)";
+            }
+        } else if (arg == "--quality") {
+            std::string text;
+            wrong = value(text, "a quality from 1 to 100");
+            char* end = nullptr;
+            errno = 0;
+            const long quality = wrong.empty() ? strtol(text.c_str(), &end, 10) : 0;
+            if (wrong.empty() && (text.empty() || *end || errno || quality < 1 || quality > 100)) {
+                wrong = "--quality takes a number from 1 to 100, not '" + text + "'";
+            }
+            options.pictures.jpegQuality = options.pictures.webpQuality = int32_t(quality);
         } else if (arg == "--out-dir") {
             wrong = value(options.outDir, "a folder");
         } else if (arg == "--smallest-png") {
-            options.compression = host::PngCompression::kSmallest;
+            options.pictures.pngCompression = host::PngCompression::kSmallest;
         } else if (!arg.empty() && arg[0] == '-') {
             return "unknown option '" + arg + "'";
         } else if (!run) {
@@ -139,11 +168,21 @@ bool LoadPlugins(const std::string& dir, Loaded& loaded) {
 }
 
 bool WriteFrame(const host::Frame& frame, const std::string& path,
-                host::PngCompression compression) {
+                const host::FilterSettings& settings) {
     std::string error;
-    if (host::WritePng(frame.Display(), path, &error, compression)) return true;
+    if (host::WriteImageFile(frame.Display(), path, settings, &error)) return true;
     fprintf(stderr, "kanvo: %s\n", error.c_str());
     return false;
+}
+
+// The run's frames as one animated file, when --out names a GIF or WebP
+// file and more than one frame runs; null otherwise.
+std::unique_ptr<host::AnimationWriter> AnimationFor(const Options& options,
+                                                    const host::Frame& frame, int32_t frames) {
+    const uint32_t filter = options.out.empty() ? 0 : host::WritingFilterFor(options.out);
+    if (frames <= 1 || (filter != host::kGifFilter && filter != host::kWebpFilter)) return nullptr;
+    return host::AnimationWriter::Create(filter, frame.Display().GetWidth(),
+                                         frame.Display().GetHeight(), options.pictures);
 }
 
 int Run(const Options& options) {
@@ -185,9 +224,14 @@ int Run(const Options& options) {
             fflush(stdout);
         });
     }
+    std::unique_ptr<host::AnimationWriter> animation = AnimationFor(options, frame, frames);
     for (int32_t i = 0; i < frames; ++i) {
         frame.RunFrame();
         fflush(stdout);
+        if (animation && !host::AddAnimationFrame(*animation, frame.Display(), kAnimationFrameMs)) {
+            fprintf(stderr, "kanvo: cannot add frame %d to %s\n", int(i), options.out.c_str());
+            return kExitSystem;
+        }
         // A value of the wrong kind reached a parameter: the host never hands
         // it to the plug-in, and the run ends here.
         if (frame.Stopped()) {
@@ -199,16 +243,25 @@ int Run(const Options& options) {
         if (!options.outDir.empty()) {
             char name[32];
             snprintf(name, sizeof name, "frame_%05d.png", int(i));
-            if (!WriteFrame(frame, options.outDir + "/" + name, options.compression))
+            if (!WriteFrame(frame, options.outDir + "/" + name, options.pictures)) {
                 return kExitSystem;
+            }
         }
         if (progress && (i % 5 == 0 || i + 1 == frames || progressWidth == 0)) {
             progressWidth = fprintf(stderr, "\rframe %d/%d", int(i + 1), int(frames)) - 1;
         }
     }
     if (progress) fputc('\n', stderr);
-    if (!options.out.empty() && !WriteFrame(frame, options.out, options.compression))
+    if (animation) {
+        if (!animation->Finish(options.out)) {
+            fprintf(stderr, "kanvo: cannot write %s\n", options.out.c_str());
+            return kExitSystem;
+        }
+        return 0;
+    }
+    if (!options.out.empty() && !WriteFrame(frame, options.out, options.pictures)) {
         return kExitSystem;
+    }
     return 0;
 }
 

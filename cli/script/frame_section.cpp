@@ -93,7 +93,7 @@ void MakeFrame(CompileContext& context, const Section* section) {
     if (!build.backgroundFile.empty()) {
         HostImage picture;
         std::string why;
-        if (!host::ReadPng(build.backgroundFile, picture, &why)) {
+        if (!host::ReadImageFile(build.backgroundFile, picture, &why)) {
             Fail(build.backgroundLine, build.backgroundOffset, why);
         }
         context.frame->SetBackgroundImage(picture);

@@ -124,7 +124,7 @@ std::string PropertyValue::FileName() const {
 
 void PropertyValue::ReadPicture(HostImage& picture) const {
     std::string why;
-    if (!host::ReadPng(FileName(), picture, &why)) Fail(why);
+    if (!host::ReadImageFile(FileName(), picture, &why)) Fail(why);
 }
 
 }  // namespace kvs

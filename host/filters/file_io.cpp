@@ -8,25 +8,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 namespace host::filters {
 
-bool ReadWholeFile(const char* path, int64_t maxBytes, std::vector<uint8_t>& bytes) {
+bool ReadWholeFile(const char* path, int64_t maxBytes, FileBytes& bytes) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     bool ok =
         fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= maxBytes;
     if (ok) {
-        try {
-            bytes.resize(size_t(st.st_size));
-        } catch (...) {
-            ok = false;
-        }
+        bytes.size = size_t(st.st_size);
+        bytes.data.reset(new (std::nothrow) uint8_t[bytes.size]);
+        ok = bytes.data != nullptr;
     }
     size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+    while (ok && done < bytes.size) {
+        const ssize_t n = read(fd, bytes.data.get() + done, bytes.size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;  // the file shrank since fstat: what is there is the file
@@ -34,7 +33,7 @@ bool ReadWholeFile(const char* path, int64_t maxBytes, std::vector<uint8_t>& byt
     }
     close(fd);
     if (!ok || done == 0) return false;
-    bytes.resize(done);
+    bytes.size = done;
     return true;
 }
 

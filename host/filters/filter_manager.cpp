@@ -226,9 +226,9 @@ bool FilterManager::Decode(const uint8_t* data, size_t size, uint32_t* filterIde
 bool FilterManager::ReadFile(const char* fileName, uint32_t* filterIdentifier,
                              FilterRasterStorage& storage) const {
     if (!fileName || !*fileName) return false;
-    std::vector<uint8_t> bytes;
+    filters::FileBytes bytes;
     if (!filters::ReadWholeFile(fileName, settings().maxFileBytes, bytes)) return false;
-    return Decode(bytes.data(), bytes.size(), filterIdentifier, storage);
+    return Decode(bytes.data.get(), bytes.size, filterIdentifier, storage);
 }
 
 bool FilterManager::WriteFile(const char* fileName, uint32_t filterIdentifier,

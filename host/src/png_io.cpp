@@ -62,6 +62,22 @@ bool WriteImageFile(const HostImage& image, const std::string& path, const Filte
     return Write(image, path, filter, settings, error);
 }
 
+bool AddAnimationFrame(AnimationWriter& animation, const HostImage& image, int32_t durationMs) {
+    if (!image.IsValid() || image.GetDepth() != 24) return false;
+    auto& readable = const_cast<HostImage&>(image);
+    uint8_t* top = readable.LockBuffer();
+    const FilterRaster raster{image.GetWidth(),
+                              image.GetHeight(),
+                              top,
+                              image.GetPitch(),
+                              image.HasAlpha() ? readable.LockAlpha() : nullptr,
+                              image.GetAlphaPitch()};
+    const bool added = animation.AddFrame(raster, durationMs);
+    if (raster.alpha) readable.UnlockAlpha();
+    readable.UnlockBuffer(top);
+    return added;
+}
+
 bool WritePng(const HostImage& image, const std::string& path, std::string* error,
               PngCompression compression) {
     FilterSettings settings;

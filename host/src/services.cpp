@@ -4,8 +4,8 @@
 #include <new>
 
 #include "frame_state.h"
-#include "mmfs2/mmfs2.h"
 #include "host/filters.h"
+#include "mmfs2/mmfs2.h"
 
 namespace host {
 

@@ -72,7 +72,8 @@ void Complete(RunData* rd, FileJob& job, uint32_t transparentColour, RaiseRoutin
         raise(rd, kLoadingFailed);
         return;
     }
-    loaded.CopyTo(*edit);
+    // Opaque, no ink, the alpha values copied into the plane made for them.
+    loaded.Blit(*edit, 0, 0, false, 0, 0, HostImage::kBlitCopyAlpha);
     edit->SetTransparentColor(transparentColour);
     rd->editReady = 1;
     if (EditingImageDisplayed(rd)) {

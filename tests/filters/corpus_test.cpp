@@ -1,6 +1,7 @@
-// The fuzz target's stored corpus and the inputs that once crashed it, read
-// again through the same entry (import_once.h): none may crash, hang or leak
-// (the sanitizer build checks). The corpus holds files of every format.
+// The fuzz target's stored corpus, read again through the same entry
+// (import_once.h): none may crash, hang or leak (the sanitizer build checks).
+// The corpus holds files of every format, and any input that once failed
+// is kept in it, in a folder of its own under a name that says what it was.
 #include <filesystem>
 
 #include "filter_test_support.h"
@@ -31,14 +32,6 @@ TEST(FilterCorpus, EveryStoredInputComesBack) {
     // Most of the corpus is pictures, some of it is not: both paths run.
     EXPECT_GT(read, files.size() / 4);
     EXPECT_LT(read, files.size());
-}
-
-TEST(FilterCorpus, InputsThatOnceFailedComeBack) {
-    for (const fs::path& file : FilesIn(fs::path(KANVO_FILTER_CORPUS_DIR) / "regressions")) {
-        SCOPED_TRACE(file.string());
-        const std::vector<uint8_t> bytes = filters_test::ReadBytes(file.string());
-        filters_test::ImportOnce(bytes.data(), bytes.size());
-    }
 }
 
 }  // namespace

@@ -403,3 +403,128 @@ TEST(Command, SmallestPngHoldsTheSamePixelsInFewerBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Pictures of every format ---------------------------------------------------------------
+
+fs::path OutFile(const std::string& name) {
+    return fs::temp_directory_path() / ("kvs_out_" + std::to_string(getpid()) + "_" + name);
+}
+
+TEST(Command, WritesTheFrameInTheFormatItsNameSays) {
+    const fs::path script = fs::path(KANVO_SCRIPTS_DIR) / "cases" / "objects.kvs";
+    struct Format {
+        const char* extension;
+        bool exact;
+    };
+    for (const Format& f :
+         {Format{"png", true}, Format{"bmp", true}, Format{"qoi", true}, Format{"webp", true},
+          Format{"gif", true}, Format{"jpg", false}, Format{"JPEG", false}}) {
+        SCOPED_TRACE(f.extension);
+        const fs::path out = OutFile(std::string("frame.") + f.extension);
+        Result result = RunCommand(script, "--out '" + out.string() + "'");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        HostImage frame;
+        ASSERT_TRUE(host::ReadImageFile(out.string(), frame));
+        EXPECT_EQ(frame.GetWidth(), 140);
+        EXPECT_EQ(frame.GetHeight(), 90);
+        const uint32_t green = frame.GetPixel(45, 45);  // RGB(0, 200, 0)
+        if (f.exact) {
+            EXPECT_EQ(green, 0x00C800u);
+        } else {
+            EXPECT_NEAR(int32_t((green >> 8) & 255), 200, 4);
+            EXPECT_LE(int32_t(green & 255), 4);
+        }
+        fs::remove(out);
+    }
+}
+
+// Frames in a GIF (graphics control blocks) and in a WebP (ANMF chunks).
+int32_t FramesIn(const std::string& file, const std::string& marker) {
+    int32_t frames = 0;
+    for (size_t at = file.find(marker); at != std::string::npos; at = file.find(marker, at + 1)) {
+        ++frames;
+    }
+    return frames;
+}
+
+TEST(Command, AGifOrWebpOfSeveralFramesHoldsEveryFrame) {
+    // A bar that moves one pixel a frame: every frame differs.
+    const fs::path script = OutFile("moving.kvs");
+    std::ofstream(script) << "frame\n    size 40, 20\n\nkanvo Canvas\n    size 40, 20\n\n"
+                             "when always\n    Canvas: Clear with color RGB(0, 0, 0)\n"
+                             "    Canvas: Draw rectangle (FrameCount(), 0, FrameCount() + 4, 10) "
+                             "with color RGB(255, 0, 0), outline 0 color 0\n";
+    const std::string gifFrame("\x21\xF9\x04", 3);
+    for (const char* extension : {"gif", "webp"}) {
+        SCOPED_TRACE(extension);
+        const std::string marker = extension == std::string("gif") ? gifFrame : "ANMF";
+        const fs::path animated = OutFile(std::string("animated.") + extension);
+        Result result = RunCommand(script, "--frames 7 --out '" + animated.string() + "'");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(FramesIn(Slurp(animated), marker), 7);
+        // Its first frame is the first frame drawn.
+        HostImage first;
+        ASSERT_TRUE(host::ReadImageFile(animated.string(), first));
+        EXPECT_EQ(first.GetPixel(1, 1), 0x0000FFu);
+        EXPECT_EQ(first.GetPixel(6, 1), 0u);
+        const fs::path still = OutFile(std::string("still.") + extension);
+        ASSERT_EQ(RunCommand(script, "--frames 1 --out '" + still.string() + "'").exitCode, 0);
+        EXPECT_EQ(FramesIn(Slurp(still), "ANMF"), 0);
+        EXPECT_EQ(Slurp(still).find("NETSCAPE2.0"), std::string::npos);
+        fs::remove(animated);
+        fs::remove(still);
+    }
+    fs::remove(script);
+}
+
+TEST(Command, RefusesAnOutputNoFilterWritesAndAQualityOutOfRange) {
+    const fs::path script = fs::path(KANVO_SCRIPTS_DIR) / "cases" / "objects.kvs";
+    for (const std::string& args :
+         {std::string("--out x.tga"), std::string("--out x"), std::string("--out x.unknown"),
+          std::string("--quality 0 --out x.jpg"), std::string("--quality 101"),
+          std::string("--quality high")}) {
+        Result result = RunCommand(script, args);
+        EXPECT_EQ(result.exitCode, 2) << args;
+        EXPECT_NE(result.err.find("kanvo: --"), std::string::npos) << result.err;
+    }
+    const fs::path low = OutFile("low.jpg"), high = OutFile("high.jpg");
+    ASSERT_EQ(RunCommand(script, "--quality 10 --out '" + low.string() + "'").exitCode, 0);
+    ASSERT_EQ(RunCommand(script, "--quality 100 --out '" + high.string() + "'").exitCode, 0);
+    EXPECT_LT(fs::file_size(low), fs::file_size(high));
+    fs::remove(low);
+    fs::remove(high);
+}
+
+}  // namespace
+
+namespace {
+
+// The files example, run in a folder of its own (it saves beside itself).
+TEST(Examples, TheFilesExampleLoadsSavesAndPastes) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("kvs_files_example_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (const char* name : {"files.kvs", "ball.png"}) {
+        fs::copy_file(fs::path(KANVO_EXAMPLES_DIR) / name, dir / name,
+                      fs::copy_options::overwrite_existing);
+    }
+    Result result = RunCommand(dir / "files.kvs", "--out '" + (dir / "files.png").string() + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "filters: 7\nPNG files: *.png\nloading ball.png on a worker thread\n"
+              "loaded 32 x 32\nsaved 2 times, pasted 32 x 32\n");
+    HostImage saved, frame;
+    ASSERT_TRUE(host::ReadImageFile((dir / "saved.bmp").string(), saved));
+    EXPECT_EQ(saved.GetWidth(), 32);
+    EXPECT_EQ(saved.GetPixel(0, 0), 0xFFC878u);  // the outline drawn before saving
+    ASSERT_TRUE(host::ReadImageFile((dir / "files.png").string(), frame));
+    // Both objects show the ball, its magenta ground keyed out.
+    EXPECT_EQ(frame.GetPixel(20, 20), frame.GetPixel(120, 20));
+    EXPECT_EQ(frame.GetPixel(36, 36), frame.GetPixel(136, 36));
+    EXPECT_EQ(frame.GetPixel(21, 21), 0x462828u);  // background RGB(40, 40, 70) where magenta was
+    fs::remove_all(dir);
+}
+
+}  // namespace

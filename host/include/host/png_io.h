@@ -23,6 +23,9 @@ bool ReadImageFile(const std::string& path, HostImage& image, std::string* error
 bool WriteImageFile(const HostImage& image, const std::string& path,
                     const FilterSettings& settings = {}, std::string* error = nullptr);
 
+// Adds the image as the animation's next frame, shown for `durationMs`.
+bool AddAnimationFrame(AnimationWriter& animation, const HostImage& image, int32_t durationMs);
+
 // PNG files: written as 8-bit RGB, or RGBA when the image has an alpha
 // plane, whatever the name; read as ReadImageFile reads.
 bool WritePng(const HostImage& image, const std::string& path, std::string* error = nullptr,

@@ -158,9 +158,9 @@ void ImageState::TellWatches() {
     watches_ = nullptr;
 }
 
-bool ImageState::AddAlpha() {
+bool ImageState::AddAlpha(bool zero) {
     if (storage_.alpha) return true;
-    uint8_t* plane = NewBlock(ImageBytes(AlphaRowBytes(storage_.width), storage_.height), true);
+    uint8_t* plane = NewBlock(ImageBytes(AlphaRowBytes(storage_.width), storage_.height), zero);
     if (!plane) return false;
     storage_.alpha = plane;
     storage_.ownsAlpha = true;

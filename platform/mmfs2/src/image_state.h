@@ -128,7 +128,7 @@ public:
     PixelStorage& Storage() { return storage_; }
     const PixelStorage& Storage() const { return storage_; }
     // Adds an alpha plane of 0 unless there is one; false without memory.
-    bool AddAlpha();
+    bool AddAlpha(bool zero = true);
     void RemoveAlpha();
 
     // ---- The lent alpha plane -----------------------------------------------------
