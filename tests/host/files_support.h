@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "../support/temp_folder.h"
 #include "host/filters.h"
 #include "images_support.h"
 #include "mmfs2/mmfs2.h"
@@ -40,29 +41,7 @@ constexpr int32_t kLoads = vn::cnd::kOnLoadingSucceeded;     // 4
 constexpr int32_t kSaves = vn::cnd::kOnSavingSucceeded;      // 5
 constexpr int32_t kInProgressWhileRaised = 20;               // C17 held inside an outcome's lines
 
-// A folder of the test's own, removed with it.
-class TempFolder {
-public:
-    TempFolder() {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        path_ = std::filesystem::temp_directory_path() /
-                ("kanvo-files-" + std::to_string(getpid()) + "-" + name);
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using test_support::TempFolder;
 
 // An image of w × h: noise from `seed`, or one colour when `seed` is 0; an
 // alpha plane of noise when asked.

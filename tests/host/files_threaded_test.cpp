@@ -130,6 +130,34 @@ TEST_F(FilesThreaded, FramesDrawnWhileALoadRunsShowTheOldOrTheNewPicture) {
     RecordProperty("frames with the old picture", oldFrames);
 }
 
+// Collision masks asked for while a load runs are those of the picture shown:
+// the old one until a frame finishes the load, the new one after.
+TEST_F(FilesThreaded, CollisionMasksWhileALoadRunsAreOfThePictureShown) {
+    WriteBig("big.png", images_test::kBlue);
+    Act(vn::act::kSetTransparentDisplay, {N(1)});
+    Load(folder.File("big.png"));
+    auto maskWidth = [&] {
+        const uint8_t* mask = frame->plugin().GetRunObjectCollisionMask(rd, 0);
+        if (!mask) return -1;
+        CollisionMaskHeader header;
+        memcpy(&header, mask, sizeof header);
+        return header.width;
+    };
+    int32_t frames = 0;
+    while (Raised(kLoads) == 0 && frames < 20000) {
+        frame->RunFrame();
+        ++frames;
+        const int32_t width = maskWidth();
+        // The old picture's while the load runs, the new one's from the frame
+        // that finishes it.
+        ASSERT_EQ(width, InProgress() ? 32 : kBigSide);
+        usleep(200);
+    }
+    ASSERT_EQ(Raised(kLoads), 1);
+    frame->RunFrame();
+    EXPECT_EQ(maskWidth(), kBigSide);
+}
+
 TEST_F(FilesThreaded, AnotherObjectCopiesFromTheImageWhileTheWorkerRuns) {
     const host::ObjectId other = AddCanvas("Other", 0, 0);
     void* otherRd = frame->Record(other);
