@@ -3,10 +3,6 @@
 // answer as the run-time plug-in does.
 #include "shell/entry_points.h"
 
-KANVO_ENTRY(void) EditorDisplay(void*, void*, void*, void*, void*) {}
-KANVO_ENTRY(int32_t) MakeIconEx(void*, void*, void*, void*, void*) {
-    return -1;
-}
 KANVO_ENTRY(int32_t) UsesFile(void*, void*) {
     return 0;
 }

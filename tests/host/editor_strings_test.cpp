@@ -87,6 +87,8 @@ TEST(EditorStrings, ParameterTitlesComeFromTheRegisteredNames) {
         {"GetActionTitle", 26, 0, kBufferBytes,
          "Operator (+  -  *  /  **  %%  <  >  &  |  ^  <<  >>  =)"},
         {"GetActionTitle", 9, 0, 2, "X"},
+        {"GetActionTitle", 9, 0, 1, ""},
+        {"GetConditionTitle", 6, 2, 0, "<untouched>"},
         {"GetConditionTitle", 6, 3, kBufferBytes, "<untouched>"},
         {"GetConditionTitle", 6, -1, kBufferBytes, "<untouched>"},
         {"GetConditionTitle", 18, 0, kBufferBytes, "<untouched>"},
@@ -97,6 +99,8 @@ TEST(EditorStrings, ParameterTitlesComeFromTheRegisteredNames) {
         {"GetExpressionParam", 14, 0, kBufferBytes, "Image"},
         {"GetExpressionParam", 24, 2, kBufferBytes, "Blend (0-255)"},
         {"GetExpressionParam", 14, 0, 3, "Im"},
+        {"GetExpressionParam", 14, 0, 1, ""},
+        {"GetExpressionParam", 14, 0, 0, "<untouched>"},
         {"GetExpressionParam", 14, 3, kBufferBytes, ""},
         {"GetExpressionParam", 0, 0, kBufferBytes, ""},
         {"GetExpressionParam", 56, 0, kBufferBytes, ""},
@@ -131,7 +135,8 @@ TEST(EditorStrings, MenuCommandsMapBackToTheirEntries) {
         {"GetActionCodeFromMenu", 25121, 121},    {"GetActionCodeFromMenu", 25137, 137},
         {"GetActionCodeFromMenu", 24999, -1},     {"GetActionCodeFromMenu", 25138, -1},
         {"GetExpressionCodeFromMenu", 27055, 55}, {"GetExpressionCodeFromMenu", 27056, -1},
-        {"GetExpressionCodeFromMenu", 0, -1},
+        {"GetExpressionCodeFromMenu", 0, -1},     {"GetActionCodeFromMenu", -1, -1},
+        {"GetConditionCodeFromMenu", 0x7FFF, -1}, {"GetActionCodeFromMenu", 0x8000 | 25001, -1},
     };
     for (const auto& c : cases) {
         CodeFn fn = Entry<CodeFn>(c.entry);

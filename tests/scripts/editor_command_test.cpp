@@ -137,6 +137,61 @@ TEST_F(EditorCommand, PrintsTheMenusForTheObjectOrForNone) {
     EXPECT_EQ(several.out, none.out);
 }
 
+TEST_F(EditorCommand, WritesTheIconAndTheFrameEditorsView) {
+    Picture("red.png", 40, 30, 0x0000FF);
+    Picture("blue.png", 8, 8, 0xFF0000);
+    Write("objects.kvs", kScript);
+    // Plain shows a blank canvas: the icon is bitmap 400, magenta at its corner.
+    ASSERT_EQ(Run("icon objects.kvs --out icon.png").exitCode, 0);
+    HostImage icon;
+    ASSERT_TRUE(host::ReadPng((dir_ / "icon.png").string(), icon));
+    EXPECT_EQ(icon.GetWidth(), 32);
+    EXPECT_EQ(icon.GetHeight(), 32);
+    EXPECT_EQ(icon.GetPixel(0, 0), 0xFF00FFu);
+
+    const Result big = Run("icon objects.kvs --object Canvas --out big.png --scale 3");
+    ASSERT_EQ(big.exitCode, 0) << big.err;
+    ASSERT_TRUE(host::ReadPng((dir_ / "big.png").string(), icon));
+    EXPECT_EQ(icon.GetWidth(), 96);
+
+    // The frame at its size and colour (white); Plain's tiled canvas of
+    // 320 x 240 from (10, 10) has its black outline there.
+    const Result view = Run("display objects.kvs --out view.png");
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+    HostImage frame;
+    ASSERT_TRUE(host::ReadPng((dir_ / "view.png").string(), frame));
+    EXPECT_EQ(frame.GetWidth(), 200);
+    EXPECT_EQ(frame.GetHeight(), 150);
+    EXPECT_EQ(frame.GetPixel(5, 5), 0xFFFFFFu);
+    EXPECT_EQ(frame.GetPixel(10, 10), 0x000000u);
+    EXPECT_EQ(frame.GetPixel(11, 11), 0x808080u);
+    // Canvas loads nothing at the start: the placeholder at its corner, over Plain.
+    const Result one = Run("display objects.kvs --object Canvas --out one.png --scale 2");
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    ASSERT_TRUE(host::ReadPng((dir_ / "one.png").string(), frame));
+    EXPECT_EQ(frame.GetWidth(), 400);
+    EXPECT_EQ(frame.GetPixel(22, 22), 0xFFFFFFu);  // Plain is not drawn
+    EXPECT_FALSE(Run("display objects.kvs --out /nonexistent/x.png").exitCode == 0);
+}
+
+// The example of examples/: each object as its comment says it is drawn.
+TEST_F(EditorCommand, TheExampleShowsEachKindOfObject) {
+    const fs::path example = fs::path(KANVO_EXAMPLES_DIR) / "editor.kvs";
+    const Result view = Run("display '" + example.string() + "' --out view.png");
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+    HostImage frame;
+    ASSERT_TRUE(host::ReadPng((dir_ / "view.png").string(), frame));
+    ASSERT_EQ(frame.GetWidth(), 400);
+    EXPECT_EQ(frame.GetPixel(12, 12), 0x000000u);  // Blank's outline
+    EXPECT_EQ(frame.GetPixel(13, 13), 0x808080u);  // and its tile
+    HostImage landscape;
+    ASSERT_TRUE(host::ReadPng((example.parent_path() / "landscape.png").string(), landscape));
+    EXPECT_EQ(frame.GetPixel(200 + 30, 12 + 40), landscape.GetPixel(30, 40));  // Picture
+    EXPECT_EQ(frame.GetPixel(200, 90), 0x000000u);                             // Small's outline
+    const Result icon = Run("icon '" + example.string() + "' --object Picture --out icon.png");
+    ASSERT_EQ(icon.exitCode, 0) << icon.err;
+}
+
 TEST_F(EditorCommand, RefusesWhatItCannotDo) {
     Picture("red.png", 4, 4, 0);
     Picture("blue.png", 4, 4, 0);
