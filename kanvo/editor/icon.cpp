@@ -45,8 +45,8 @@ Fitted Fit(int32_t width, int32_t height) {
 
 }  // namespace
 
-KANVO_ENTRY(int32_t) MakeIconEx(EditEnvironment* env, HostImage* icon, const char*, void*,
-                                EditData* edit) {
+KANVO_ENTRY(int32_t)
+MakeIconEx(EditEnvironment* env, HostImage* icon, const char*, void*, EditData* edit) {
     if (!icon) return -1;
     if (!edit || (edit->useMultipleImages && !edit->loadFirstImageOnStart) ||
         edit->imageHandles[0] == 0) {
@@ -68,9 +68,9 @@ KANVO_ENTRY(int32_t) MakeIconEx(EditEnvironment* env, HostImage* icon, const cha
         }
     }
     const Fitted fitted = Fit(trimmed.GetWidth(), trimmed.GetHeight());
-    const bool drawn = trimmed.Stretch(*icon, kIconSide / 2 - fitted.width / 2,
-                                       kIconSide / 2 - fitted.height / 2, fitted.width,
-                                       fitted.height, true, 0, 0, HostImage::kStretchOpaqueResample);
+    const bool drawn =
+        trimmed.Stretch(*icon, kIconSide / 2 - fitted.width / 2, kIconSide / 2 - fitted.height / 2,
+                        fitted.width, fitted.height, true, 0, 0, HostImage::kStretchOpaqueResample);
     const uint32_t transparent = trimmed.GetTransparentColor();
     icon->SetTransparentColor(transparent);
     icon->Rectangle(0, 0, kIconSide, kIconSide, 0, 1, kFrameOuter, false);

@@ -74,32 +74,33 @@ TEST(EditorDisplay, ABlankCanvasIsTiledWithThePlaceholderInItsMiddle) {
     ASSERT_EQ(rect.bottom, 260);
     editor.host.EditorDisplay(&edit, rect);
     // Centred: ((30 + 350) / 2 - 16, (20 + 260) / 2 - 16) = (174, 124).
-    ExpectFrame(editor.host.FrameImage(), 0x203040,
-                [&](int32_t x, int32_t y) {
-                    return Placeholder(174, 124, x, y, BlankCanvas(rect, x, y));
-                },
-                "320 x 240");
+    ExpectFrame(
+        editor.host.FrameImage(), 0x203040,
+        [&](int32_t x, int32_t y) { return Placeholder(174, 124, x, y, BlankCanvas(rect, x, y)); },
+        "320 x 240");
 
     // Odd sizes centre by truncation; from 32 x 32 on the placeholder is there.
     for (RECT r : {RECT{5, 7, 5 + 33, 7 + 41}, RECT{-40, -50, -40 + 32, -50 + 32}}) {
         editor.host.ClearFrame();
         editor.host.EditorDisplay(&edit, r);
         const int32_t px = (r.left + r.right) / 2 - 16, py = (r.top + r.bottom) / 2 - 16;
-        ExpectFrame(editor.host.FrameImage(), 0x203040,
-                    [&](int32_t x, int32_t y) { return Placeholder(px, py, x, y, BlankCanvas(r, x, y)); },
-                    "odd size");
+        ExpectFrame(
+            editor.host.FrameImage(), 0x203040,
+            [&](int32_t x, int32_t y) { return Placeholder(px, py, x, y, BlankCanvas(r, x, y)); },
+            "odd size");
     }
 }
 
 TEST(EditorDisplay, ABlankCanvasSmallerThanThePlaceholderIsOnlyTiled) {
     Editor editor(SmallFrame());
     EditData edit = editor.NewObject();
-    for (RECT rect : {RECT{10, 10, 41, 90}, RECT{10, 10, 90, 41}, RECT{3, 3, 5, 5},
-                      RECT{3, 3, 3, 3}}) {
+    for (RECT rect :
+         {RECT{10, 10, 41, 90}, RECT{10, 10, 90, 41}, RECT{3, 3, 5, 5}, RECT{3, 3, 3, 3}}) {
         editor.host.ClearFrame();
         editor.host.EditorDisplay(&edit, rect);
-        ExpectFrame(editor.host.FrameImage(), 0x203040,
-                    [&](int32_t x, int32_t y) { return BlankCanvas(rect, x, y); }, "small");
+        ExpectFrame(
+            editor.host.FrameImage(), 0x203040,
+            [&](int32_t x, int32_t y) { return BlankCanvas(rect, x, y); }, "small");
     }
 }
 
@@ -116,17 +117,13 @@ TEST(EditorDisplay, WithoutAnImageShownThePlaceholderStandsAtTheCorner) {
         {"an image 0 the bank lacks", false, true, 0x6666},
     };
     for (const auto& c : cases) {
-        EditData edit = editor.NewObject();
-        edit.useMultipleImages = c.multiple;
-        edit.loadFirstImageOnStart = c.loadFirst;
-        edit.imageHandles[0] = c.handle0;
-        edit.imageCount = c.handle0 ? 1 : 0;
+        EditData edit = editor.WithFirstImage(c.handle0, c.multiple, c.loadFirst);
         editor.host.ClearFrame();
         const RECT rect = editor.host.GetObjectRect(&edit, 100, 60);
         editor.host.EditorDisplay(&edit, rect);
-        ExpectFrame(editor.host.FrameImage(), 0x203040,
-                    [&](int32_t x, int32_t y) { return Placeholder(100, 60, x, y, std::nullopt); },
-                    c.what);
+        ExpectFrame(
+            editor.host.FrameImage(), 0x203040,
+            [&](int32_t x, int32_t y) { return Placeholder(100, 60, x, y, std::nullopt); }, c.what);
     }
 }
 
@@ -135,32 +132,32 @@ TEST(EditorDisplay, TheFirstImageIsDrawnWithTheObjectsInkEffect) {
     auto picture = host_test::SolidImage(20, 10, 0x4080C0);
     picture->FillRect(0, 0, 5, 10, 0x00FF00);  // the transparent colour at its left
     picture->SetTransparentColor(0x00FF00);
-    EditData edit = editor.NewObject();
-    edit.imageHandles[0] = editor.bank.Add(*picture);
-    edit.imageCount = 1;
+    EditData edit = editor.WithFirstImage(editor.bank.Add(*picture));
     edit.objectWidth = 20, edit.objectHeight = 10;
     const RECT rect = editor.host.GetObjectRect(&edit, 7, 9);
 
     editor.host.EditorDisplay(&edit, rect);
     auto inside = [&](int32_t x, int32_t y) { return x >= 7 && x < 27 && y >= 9 && y < 19; };
-    ExpectFrame(editor.host.FrameImage(), 0,
-                [&](int32_t x, int32_t y) -> std::optional<uint32_t> {
-                    if (!inside(x, y)) return std::nullopt;
-                    return x < 12 ? 0x00FF00 : 0x4080C0;
-                },
-                "opaque");
+    ExpectFrame(
+        editor.host.FrameImage(), 0,
+        [&](int32_t x, int32_t y) -> std::optional<uint32_t> {
+            if (!inside(x, y)) return std::nullopt;
+            return x < 12 ? 0x00FF00 : 0x4080C0;
+        },
+        "opaque");
 
     // Transparent: the key colour leaves the frame as it was. Mode 2 inverts.
     editor.host.ClearFrame();
     ObjectInfo info{};
     info.inkEffect = kInkEffectTransparent | 2;
     editor.host.EditorDisplay(&edit, rect, info);
-    ExpectFrame(editor.host.FrameImage(), 0,
-                [&](int32_t x, int32_t y) -> std::optional<uint32_t> {
-                    if (!inside(x, y) || x < 12) return std::nullopt;
-                    return 0x4080C0 ^ 0xFFFFFF;
-                },
-                "transparent, inverted");
+    ExpectFrame(
+        editor.host.FrameImage(), 0,
+        [&](int32_t x, int32_t y) -> std::optional<uint32_t> {
+            if (!inside(x, y) || x < 12) return std::nullopt;
+            return 0x4080C0 ^ 0xFFFFFF;
+        },
+        "transparent, inverted");
 
     // The bank's picture is drawn, never changed.
     EXPECT_EQ(editor.bank.Find(edit.imageHandles[0])->GetPixel(15, 5), 0x4080C0u);
@@ -173,8 +170,9 @@ TEST(EditorDisplay, NoDrawingImageNoDrawing) {
     editor.host.Environment()->frameWindow = 0;  // names no frame window
     editor.host.EditorDisplay(&edit, RECT{0, 0, 320, 240});
     editor.host.Environment()->frameWindow = window;
-    ExpectFrame(editor.host.FrameImage(), 0x203040,
-                [](int32_t, int32_t) { return std::nullopt; }, "no window");
+    ExpectFrame(
+        editor.host.FrameImage(), 0x203040, [](int32_t, int32_t) { return std::nullopt; },
+        "no window");
 }
 
 // ---- The icon -----------------------------------------------------------------------
@@ -205,10 +203,7 @@ TEST(EditorIcon, BitmapFourHundredWhenNoImageServes) {
         {"an image 0 the bank lacks", false, true, 0x6666},
     };
     for (const auto& c : cases) {
-        EditData edit = editor.NewObject();
-        edit.useMultipleImages = c.multiple;
-        edit.loadFirstImageOnStart = c.loadFirst;
-        edit.imageHandles[0] = c.handle0;
+        EditData edit = editor.WithFirstImage(c.handle0, c.multiple, c.loadFirst);
         auto icon = NewIcon();
         EXPECT_EQ(editor.host.MakeIconEx(*icon, &edit), 0) << c.what;
         ExpectBitmap400(*icon);
@@ -240,17 +235,15 @@ TEST(EditorIcon, APictureIsFittedOntoTheCheckerboard) {
     };
     for (const auto& c : cases) {
         Editor editor;
-        EditData edit = editor.NewObject();
-        edit.imageHandles[0] = editor.Store(c.width, c.height, 0x2244CC);
-        edit.imageCount = 1;
+        EditData edit = editor.WithFirstImage(editor.Store(c.width, c.height, 0x2244CC));
         auto icon = NewIcon();
         EXPECT_EQ(editor.host.MakeIconEx(*icon, &edit), 0) << c.what;
         EXPECT_EQ(icon->GetTransparentColor(), 0u) << c.what;  // the picture's
         int32_t wrong = 0;
         for (int32_t y = 0; y < 32; ++y) {
             for (int32_t x = 0; x < 32; ++x) {
-                const bool picture = x >= c.x && x < c.x + c.fittedWidth && y >= c.y &&
-                                     y < c.y + c.fittedHeight;
+                const bool picture =
+                    x >= c.x && x < c.x + c.fittedWidth && y >= c.y && y < c.y + c.fittedHeight;
                 const uint32_t want = picture ? 0x2244CC : *IconFrame(x, y, 0);
                 if (icon->GetPixel(x, y) != want && wrong++ < 3) {
                     ADD_FAILURE() << c.what << ": (" << x << ", " << y << ") " << std::hex
@@ -266,9 +259,7 @@ TEST(EditorIcon, TheTransparentBorderIsTrimmedOffACopy) {
     auto picture = host_test::SolidImage(40, 40, 0xFF00FF);
     picture->SetTransparentColor(0xFF00FF);
     picture->FillRect(10, 15, 20, 10, 0x0000C0);  // what is left after trimming
-    EditData edit = editor.NewObject();
-    edit.imageHandles[0] = editor.bank.Add(*picture);
-    edit.imageCount = 1;
+    EditData edit = editor.WithFirstImage(editor.bank.Add(*picture));
     auto icon = NewIcon();
     EXPECT_EQ(editor.host.MakeIconEx(*icon, &edit), 0);
     EXPECT_EQ(icon->GetTransparentColor(), 0xFF00FFu);
@@ -287,9 +278,7 @@ TEST(EditorIcon, TheTransparentBorderIsTrimmedOffACopy) {
 
 TEST(EditorIcon, NoIconImageIsAFailure) {
     Editor editor;
-    EditData edit = editor.NewObject();
-    edit.imageHandles[0] = editor.Store(8, 8, 0x123456);
-    edit.imageCount = 1;
+    EditData edit = editor.WithFirstImage(editor.Store(8, 8, 0x123456));
     HostImage empty;
     EXPECT_EQ(editor.host.MakeIconEx(empty, &edit), -1);
     EXPECT_EQ(editor.host.MakeIconEx(empty, nullptr), 0);  // bitmap 400 gives it pixels

@@ -336,16 +336,8 @@ const char kImageCounts[] = R"(---
 "Last added image" -> E6
 )";
 
-const char kCurrentAndEditingImage[] = R"(---
-"Current image" >
-  "Index" -> E2
-  ---
-  "Width" -> E8
-  "Height" -> E9
-"Editing image" >
-  "Index" -> E1
-  ---
-  "Width" -> E4
+// What an image offers, under "Editing image" or alone under "Image".
+const char kImageEntries[] = R"(  "Width" -> E4
   "Height" -> E5
   ---
   "RGB at" -> E3
@@ -359,21 +351,18 @@ const char kCurrentAndEditingImage[] = R"(---
   "Binary address" -> E52
 )";
 
-const char kOneImage[] = R"(---
-"Image" >
-  "Width" -> E4
-  "Height" -> E5
+const std::string kCurrentAndEditingImage = std::string(R"(---
+"Current image" >
+  "Index" -> E2
   ---
-  "RGB at" -> E3
-  "Red at" -> E10
-  "Green at" -> E11
-  "Blue at" -> E12
-  "Alpha at" -> E13
+  "Width" -> E8
+  "Height" -> E9
+"Editing image" >
+  "Index" -> E1
   ---
-  "Transparent color" -> E27
-  ---
-  "Binary address" -> E52
-)";
+)") + kImageEntries;
+
+const std::string kOneImage = std::string("---\n\"Image\" >\n") + kImageEntries;
 
 const char kAnyImage[] = R"("Any image" >
   "Width" -> E15

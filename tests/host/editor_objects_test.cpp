@@ -107,11 +107,7 @@ TEST(EditorObjects, TheRectangleFollowsWhatTheFrameEditorShows) {
         {"a handle the bank lacks", false, true, 0x7777, 9, 9, 30, 20, 30, 20},
     };
     for (const auto& c : cases) {
-        EditData edit = editor.NewObject();
-        edit.useMultipleImages = c.multiple;
-        edit.loadFirstImageOnStart = c.loadFirst;
-        edit.imageHandles[0] = c.handle0;
-        edit.imageCount = c.handle0 ? 1 : 0;
+        EditData edit = editor.WithFirstImage(c.handle0, c.multiple, c.loadFirst);
         edit.blankWidth = c.blankW, edit.blankHeight = c.blankH;
         edit.objectWidth = c.objectW, edit.objectHeight = c.objectH;
         const RECT rect = editor.host.GetObjectRect(&edit, 10, -20);
@@ -261,10 +257,7 @@ TEST(EditorObjects, TransparentPointsAreThoseTheFirstImageDoesNotShow) {
         {"a handle the bank lacks", 0x5555, true, 1, 2, 0},
     };
     for (const auto& c : cases) {
-        EditData edit = editor.NewObject();
-        edit.imageHandles[0] = c.handle;
-        edit.imageCount = c.handle ? 1 : 0;
-        edit.loadFirstImageOnStart = c.loadFirst;
+        EditData edit = editor.WithFirstImage(c.handle, false, c.loadFirst);
         EXPECT_EQ(editor.host.IsTransparent(&edit, c.x, c.y), c.transparent) << c.what;
     }
 }

@@ -26,6 +26,16 @@ struct Editor {
         host.CreateObject(&edit);
         return edit;
     }
+    // A new object storing `handle0` as its one image (0: none stored), with
+    // the two settings that decide whether it is shown.
+    EditData WithFirstImage(uint16_t handle0, bool multiple = false, bool loadFirst = true) {
+        EditData edit = NewObject();
+        edit.useMultipleImages = multiple;
+        edit.loadFirstImageOnStart = loadFirst;
+        edit.imageHandles[0] = handle0;
+        edit.imageCount = handle0 ? 1 : 0;
+        return edit;
+    }
     // A solid picture stored in the bank.
     uint16_t Store(int32_t width, int32_t height, uint32_t colour) {
         return bank.Add(*host_test::SolidImage(width, height, colour));
