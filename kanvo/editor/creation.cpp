@@ -75,34 +75,43 @@ KANVO_ENTRY(int32_t) GetFilters(EditEnvironment*, EditData*, uint32_t kinds, voi
 }
 
 KANVO_ENTRY(int32_t) EditObject(EditEnvironment* env, void*, void*, EditData* edit) {
-    return edit ? EditImageList(env, edit) : 0;
+    if (!edit) return 0;
+    return Guarded([&] { return EditImageList(env, edit); }, [] { return 0; });
 }
+
+namespace {
 
 // The author resized the object: the size follows, and a shown image 0 is
 // replaced by a copy of it at the new size.
-KANVO_ENTRY(int32_t)
-SetEditSize(EditEnvironment* env, EditData* edit, int32_t width, int32_t height) {
-    if (!edit) return 1;
+void Resize(EditEnvironment* env, EditData* edit, int32_t width, int32_t height) {
     const int16_t newWidth = Side16(width), newHeight = Side16(height);
     const bool loadFirst = edit->loadFirstImageOnStart != 0;
     if (loadFirst && edit->imageHandles[0] == 0) {
         SetBothSizes(*edit, newWidth, newHeight);
-        return 1;
+        return;
     }
-    if (!loadFirst && (edit->imageHandles[0] == 0 || edit->useMultipleImages)) return 1;
+    if (!loadFirst && (edit->imageHandles[0] == 0 || edit->useMultipleImages)) return;
 
     AnnounceChange(env, edit);
     OpenedBankImage first(env, edit->imageHandles[0]);
     HostImage scaled;
-    if (!first.opened() || !scaled.Clone(first.image(), newWidth, newHeight)) return 1;
+    if (!first.opened() || !scaled.Clone(first.image(), newWidth, newHeight)) return;
     first.image().Delete();
-    if (!first.image().Clone(scaled)) return 1;
+    if (!first.image().Clone(scaled)) return;
     // The earlier image stays in the bank; a bank that takes no new one
     // leaves the object as it was rather than without its image.
     const uint16_t handle = StoreInBank(env, first.image());
-    if (handle == 0) return 1;
+    if (handle == 0) return;
     edit->imageHandles[0] = handle;
     SetBothSizes(*edit, newWidth, newHeight);
+}
+
+}  // namespace
+
+// Memory running out leaves the object as it was.
+KANVO_ENTRY(int32_t)
+SetEditSize(EditEnvironment* env, EditData* edit, int32_t width, int32_t height) {
+    if (edit) Guarded([&] { Resize(env, edit, width, height); }, [] {});
     return 1;
 }
 

@@ -40,11 +40,7 @@ void DrawBlankCanvas(HostImage& frame, const RECT& rect) {
     frame.Rectangle(rect.left, rect.top, rect.right, rect.bottom, 0, 1, 0x000000, false);
 }
 
-}  // namespace
-
-KANVO_ENTRY(void)
-EditorDisplay(EditEnvironment* env, ObjectInfo* info, void*, EditData* edit, RECT* rect) {
-    if (!env || !edit || !rect) return;
+void Draw(EditEnvironment* env, const ObjectInfo* info, const EditData* edit, const RECT* rect) {
     HostImage* frame = GetFrameImage(env->frameWindow, 0);
     if (!frame) return;
     if (ShowsFirstImage(*edit)) {
@@ -77,10 +73,8 @@ EditorDisplay(EditEnvironment* env, ObjectInfo* info, void*, EditData* edit, REC
 // A point is transparent where image 0 shows nothing: alpha 0 where the image
 // has an alpha plane, its transparent colour where it has none, and anywhere
 // outside the image.
-KANVO_ENTRY(int32_t)
-IsTransparent(EditEnvironment* env, void*, EditData* edit, int32_t x, int32_t y) {
-    if (!edit || edit->imageHandles[0] == 0 || !edit->loadFirstImageOnStart) return 0;
-    OpenedBankImage first(env, edit->imageHandles[0]);
+int32_t PointIsTransparent(EditEnvironment* env, uint16_t handle, int32_t x, int32_t y) {
+    OpenedBankImage first(env, handle);
     if (!first.opened()) return 0;
     HostImage& image = first.image();
     if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) return 1;
@@ -91,4 +85,20 @@ IsTransparent(EditEnvironment* env, void*, EditData* edit, int32_t x, int32_t y)
         return clear;
     }
     return image.GetPixelValue(x, y) == image.GetTransparentColor();
+}
+
+}  // namespace
+
+// Memory running out leaves the drawing unfinished, the host's image whole.
+KANVO_ENTRY(void)
+EditorDisplay(EditEnvironment* env, ObjectInfo* info, void*, EditData* edit, RECT* rect) {
+    if (!env || !edit || !rect) return;
+    Guarded([&] { Draw(env, info, edit, rect); }, [] {});
+}
+
+KANVO_ENTRY(int32_t)
+IsTransparent(EditEnvironment* env, void*, EditData* edit, int32_t x, int32_t y) {
+    if (!edit || edit->imageHandles[0] == 0 || !edit->loadFirstImageOnStart) return 0;
+    return Guarded([&] { return PointIsTransparent(env, edit->imageHandles[0], x, y); },
+                   [] { return 0; });
 }

@@ -43,10 +43,8 @@ Fitted Fit(int32_t width, int32_t height) {
     return fitted;
 }
 
-}  // namespace
-
-KANVO_ENTRY(int32_t)
-MakeIconEx(EditEnvironment* env, HostImage* icon, const char*, void*, EditData* edit) {
+// The icon of `edit` drawn into `icon`: 0, or -1 when none could be drawn.
+int32_t MakeIcon(EditEnvironment* env, HostImage* icon, const EditData* edit) {
     if (!icon) return -1;
     if (!edit || (edit->useMultipleImages && !edit->loadFirstImageOnStart) ||
         edit->imageHandles[0] == 0) {
@@ -83,4 +81,12 @@ MakeIconEx(EditEnvironment* env, HostImage* icon, const char*, void*, EditData* 
     icon->SetPixel(kLast, 0, transparent);
     icon->SetPixel(0, kLast, transparent);
     return drawn ? 0 : -1;
+}
+
+}  // namespace
+
+// Memory running out gives no icon (-1).
+KANVO_ENTRY(int32_t)
+MakeIconEx(EditEnvironment* env, HostImage* icon, const char*, void*, EditData* edit) {
+    return Guarded([&] { return MakeIcon(env, icon, edit); }, [] { return -1; });
 }

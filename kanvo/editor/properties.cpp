@@ -257,7 +257,7 @@ KANVO_ENTRY(int32_t) EditProp(EditEnvironment* env, EditData* edit, uint32_t id)
     if (!edit) return 0;
     switch (id) {
         case prop::kImages:
-            return EditImageList(env, edit);
+            return Guarded([&] { return EditImageList(env, edit); }, [] { return 0; });
         case prop::kRemoveImages:
             return RemoveImages(env, edit);
         default:

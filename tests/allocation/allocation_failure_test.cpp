@@ -1,7 +1,8 @@
 // Memory running out inside the plug-in, at every allocation it makes in
 // turn: operator new counted down to failure during creation and each family
 // of routine (image list, point list, drawing, alpha and pixels, every entry
-// with plain parameters), and during a whole script run. The host survives
+// with plain parameters), during a whole script run, and in the frame
+// editor's calls of the editor plug-in. The host survives
 // each failure, the object stays consistent (roles within the list, every
 // slot with an image, its expressions answering), no protocol fault appears,
 // and nothing the failing run allocated outlives the frame.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "allocation_hooks.h"
+#include "host/editor.h"
 #include "host_test_support.h"
 #include "kvs/script.h"
 #include "vocabulary_numbers.h"
@@ -372,6 +374,66 @@ TEST_F(AllocationFailure, ScriptRun) {
                 allocation_test::ForgetOutstanding();
                 if (HasFailure()) return;
             }
+        }
+    }
+}
+
+// ---- The frame editor ------------------------------------------------------------------
+
+// Every allocation of the host's thread fails in turn while the frame editor
+// has the editor plug-in draw, hit-test, resize and iconify objects and hand
+// out an image list value: nothing escapes an entry point, every value made
+// is released, and the editor's state goes with the editor.
+TEST_F(AllocationFailure, FrameEditorCalls) {
+    const auto run = [](int64_t failAt, bool failAfter, bool& escaped) {
+        escaped = false;
+        host::ImageBank bank;
+        host::EditorSettings settings;
+        settings.frameWidth = 64, settings.frameHeight = 48;
+        host::EditorHost editor(*host_test::Loaded().editor, bank, settings);
+        auto picture = host_test::SolidImage(20, 12, 0x336699);
+        picture->FillRect(0, 0, 20, 2, 0);  // a border the icon trims
+        EditData blank = DefaultEditData();
+        EditData shown = DefaultEditData();
+        shown.imageHandles[0] = bank.Add(*picture);
+        shown.imageCount = 1;
+        shown.objectWidth = 20, shown.objectHeight = 12;
+        editor.PlanImageListEdit({shown.imageHandles[0]}, 1);
+        auto icon = host_test::SolidImage(32, 32, 0);
+        allocation_test::Arm({Source::Everything, failAt, failAfter});
+        try {
+            for (EditData* edit : {&blank, &shown}) {
+                editor.EditorDisplay(edit, editor.GetObjectRect(edit, 2, 3));
+                editor.MakeIconEx(*icon, edit);
+                editor.IsTransparent(edit, 1, 1);
+                if (CPropValue* value = editor.GetPropValue(edit, 0x80002)) {
+                    if (CPropValue* copy = value->CreateCopy()) copy->Delete();
+                    value->Delete();
+                }
+            }
+            editor.EditProp(&blank, 0x80002);
+            editor.SetEditSize(&shown, 30, 18);
+            editor.CreateObject(&blank);
+        } catch (...) {
+            escaped = true;
+        }
+        allocation_test::Disarm();
+    };
+    bool escaped = false;
+    run(-1, false, escaped);  // fills the caches a first run fills
+    allocation_test::ForgetOutstanding();
+    run(-1, false, escaped);
+    const int64_t total = allocation_test::Counted();
+    ASSERT_GT(total, 0);
+    ASSERT_EQ(allocation_test::Outstanding(), 0u);
+    for (bool failAfter : {false, true}) {
+        for (int64_t k = 0; k < total; ++k) {
+            run(k, failAfter, escaped);
+            EXPECT_FALSE(escaped) << "allocation " << k << " of " << total
+                                  << (failAfter ? " and every later one" : "");
+            EXPECT_EQ(allocation_test::Outstanding(), 0u) << "allocation " << k;
+            allocation_test::ForgetOutstanding();
+            if (HasFailure()) return;
         }
     }
 }
