@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor_state.h"
+#include "host/filters.h"
 #include "mmfs2/mmfs2.h"
 
 namespace host {
@@ -101,7 +102,8 @@ void InstallEnvironment(EditorHost::State& state) {
     env.editImageList = ImageListEditorRoutine;
     env.defaultFont = state.settings.defaultFont ? DefaultFontRoutine : nullptr;
     env.application = state.bank.Record();
-    env.filterManager = state.settings.filters;
+    env.filterManager =
+        state.settings.filters ? state.settings.filters : FilterManager::Standard().record();
     env.window = FrameEditorWindow();
     env.frameWindow = FreshEditorWindow();
     env.modeWord = state.settings.modeWord;

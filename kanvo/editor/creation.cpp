@@ -4,6 +4,7 @@
 
 #include "editor/bank_images.h"
 #include "editor/edit_session.h"
+#include "io/filter_lookup.h"
 #include "shell/entry_points.h"
 
 namespace {
@@ -68,6 +69,39 @@ uint16_t StoreInBank(EditEnvironment* env, const HostImage& image) {
 KANVO_ENTRY(int32_t) CreateObject(EditEnvironment* env, void*, EditData* edit) {
     if (edit) FillDefaults(env, *edit);
     return 0;
+}
+
+namespace {
+
+// A dropped image file: read through the filter its extension names, stored
+// in the bank as image 0, the object at its size. A file that cannot be read,
+// or a bank that takes no new image, leaves the defaults.
+void LoadDroppedFile(EditEnvironment* env, const char* fileName, EditData& edit) {
+    ImageFilterManager* filters = env->filterManager;
+    uint32_t filter = FindFilterForExtension(filters, fileName, false);
+    HostImage picture;
+    if (!ImportImage(filters, fileName, &picture, &filter, 0)) return;
+    const uint16_t handle = StoreInBank(env, picture);
+    if (handle == 0) return;
+    SetBothSizes(edit, Side16(picture.GetWidth()), Side16(picture.GetHeight()));
+    edit.imageHandles[0] = handle;
+    edit.imageCount = 1;
+}
+
+}  // namespace
+
+// Memory running out while the file is read leaves the defaults.
+KANVO_ENTRY(void) CreateFromFile(EditEnvironment* env, const char* fileName, EditData* edit) {
+    if (!edit) return;
+    FillDefaults(env, *edit);
+    if (!env || !fileName) return;
+    Guarded([&] { LoadDroppedFile(env, fileName, *edit); }, [] {});
+}
+
+// The files an object can be made from: the image files a filter reads.
+KANVO_ENTRY(int32_t) UsesFile(EditEnvironment* env, const char* fileName) {
+    if (!env || !fileName) return 0;
+    return FindFilterForExtension(env->filterManager, fileName, false) != 0;
 }
 
 KANVO_ENTRY(int32_t) GetFilters(EditEnvironment*, EditData*, uint32_t kinds, void*) {

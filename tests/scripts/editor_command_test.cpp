@@ -174,6 +174,26 @@ TEST_F(EditorCommand, WritesTheIconAndTheFrameEditorsView) {
     EXPECT_FALSE(Run("display objects.kvs --out /nonexistent/x.png").exitCode == 0);
 }
 
+TEST_F(EditorCommand, MakesAnObjectFromADroppedImageFile) {
+    Picture("red.png", 40, 30, 0x0000FF);
+    const Result made = Run("create red.png --out made.png");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.out.substr(0, made.out.find('\n')), "Object of 40 x 30");
+    EXPECT_NE(made.out.find("    Images: 1 (40 x 30)\n"), std::string::npos) << made.out;
+    HostImage view;
+    ASSERT_TRUE(host::ReadPng((dir_ / "made.png").string(), view));
+    EXPECT_EQ(view.GetWidth(), 40);
+    EXPECT_EQ(view.GetHeight(), 30);
+    EXPECT_EQ(view.GetPixel(39, 29), 0x0000FFu);
+
+    Write("letter.png", "no picture");
+    const Result letter = Run("create letter.png");
+    EXPECT_EQ(letter.exitCode, 0);
+    EXPECT_NE(letter.err.find("letter.png could not be read as an image"), std::string::npos);
+    EXPECT_EQ(letter.out.substr(0, letter.out.find('\n')), "Object of 320 x 240");
+    EXPECT_NE(letter.out.find("    Images: none\n"), std::string::npos);
+}
+
 // The example of examples/: each object as its comment says it is drawn.
 TEST_F(EditorCommand, TheExampleShowsEachKindOfObject) {
     const fs::path example = fs::path(KANVO_EXAMPLES_DIR) / "editor.kvs";

@@ -94,6 +94,7 @@ struct EditorSettings {
     // The frame editor's drawing image.
     int32_t frameWidth = 640, frameHeight = 480;
     uint32_t frameColour = 0xFFFFFF;
+    // The image filter manager; null: the host's own (FilterManager::Standard()).
     ImageFilterManager* filters = nullptr;
 };
 
