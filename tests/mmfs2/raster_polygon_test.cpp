@@ -186,18 +186,22 @@ TEST(PolygonShape, SeededRandomPolygonsMatchThePixelRule) {
 // goes through the mask), outlined and not.
 TEST(PolygonShape, LongEdgesAndManyEdgesMatchThePixelRule) {
     std::mt19937 random(35);
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 40; ++round) {
         std::vector<int32_t> points;
+        // The reference looks at every edge for every pixel: the many-edged
+        // polygons get a smaller image.
         const bool many = round % 2 == 1;
-        const int32_t n = many ? 257 + int32_t(random() % 300) : 3 + int32_t(random() % 12);
+        const int32_t n = many ? 257 + int32_t(random() % 200) : 3 + int32_t(random() % 12);
+        const int32_t width = many ? 64 : 120, height = many ? 48 : 90;
         for (int32_t i = 0; i < n; ++i) {
-            points.push_back(int32_t(random() % 160) - 20);
-            points.push_back(int32_t(random() % 120) - 15);
+            points.push_back(int32_t(random() % uint32_t(width + 40)) - 20);
+            points.push_back(int32_t(random() % uint32_t(height + 30)) - 15);
         }
-        const int32_t clip[4] = {int32_t(random() % 60), int32_t(random() % 40),
-                                 60 + int32_t(random() % 80), 40 + int32_t(random() % 60)};
-        ExpectPolygonMatchesReference(points, int32_t(random() % 14), random() % 2 == 0, 120, 90,
-                                      random() % 3 ? nullptr : clip);
+        const int32_t clip[4] = {int32_t(random() % 30), int32_t(random() % 20),
+                                 width / 2 + int32_t(random() % 60),
+                                 height / 2 + int32_t(random() % 50)};
+        ExpectPolygonMatchesReference(points, int32_t(random() % 14), random() % 2 == 0, width,
+                                      height, random() % 3 ? nullptr : clip);
     }
 }
 
