@@ -27,15 +27,16 @@ bool DibSize(const void* dib, uint32_t bytes, int32_t& width, int32_t& height) {
 }
 
 // Fills the editing image from the clipboard's DIB: true when it holds the
-// picture. On failure after its pixels were released, the slot is left
-// without pixels.
+// picture. The old pixels are released first, so on failure (a block too
+// short for a header included) the slot is left without pixels.
 bool LoadEditingImage(RunData* rd, const void* dib, uint32_t bytes) {
     HostImage* image = rd->editImage;
-    int32_t width = 0, height = 0;
-    if (!image || !DibSize(dib, bytes, width, height)) return false;
+    if (!image) return false;
     const uint32_t transparentColour = image->GetTransparentColor();
     if (image->IsValid()) image->Delete();
-    if (image->Create(width, height, HostImage::GetPrototype(24)) &&
+    int32_t width = 0, height = 0;
+    if (DibSize(dib, bytes, width, height) &&
+        image->Create(width, height, HostImage::GetPrototype(24)) &&
         image->LoadFromDIB(dib, HostImage::GetDIBBits(dib, bytes), bytes)) {
         image->SetTransparentColor(transparentColour);
         rd->editReady = 1;

@@ -13,6 +13,16 @@ bool FilterIndexValid(RunData* rd, int32_t index) {
     return index >= 0 && index < GetFilterCount(FilterManagerOf(rd));
 }
 
+// A string of a filter that is there, in string space even when it is empty
+// (only an index outside gives the constant empty string).
+int32_t ReturnFilterString(RunData* rd, const char* text) {
+    if (text && *text) return ReturnString(rd, text);
+    char* space = StringSpace(rd, 1);
+    if (space) *space = '\0';
+    MarkStringResult(rd);
+    return reinterpret_cast<int32_t>(space ? space : "");
+}
+
 // Entries of a filter's extension list, up to its null terminator.
 int32_t ExtensionCount(const char* const* extensions) {
     int32_t count = 0;
@@ -31,8 +41,7 @@ KANVO_EXPRESSION(ExpFilter) {
     ExpressionCall call(rd, paramHandle);
     const int32_t index = call.Int();
     if (!FilterIndexValid(rd, index)) return ReturnString(rd, "");
-    const char* name = GetFilterName(FilterManagerOf(rd), index);
-    return ReturnString(rd, name ? name : "");
+    return ReturnFilterString(rd, GetFilterName(FilterManagerOf(rd), index));
 }
 
 // Both indexes are read before either is checked.
@@ -43,7 +52,7 @@ KANVO_EXPRESSION(ExpFilterExt) {
     if (!FilterIndexValid(rd, filter)) return ReturnString(rd, "");
     const char* const* extensions = GetFilterExtensions(FilterManagerOf(rd), filter);
     if (extension < 0 || extension >= ExtensionCount(extensions)) return ReturnString(rd, "");
-    return ReturnString(rd, extensions[extension]);
+    return ReturnFilterString(rd, extensions[extension]);
 }
 
 KANVO_EXPRESSION(ExpFilterExtCount) {
@@ -63,8 +72,7 @@ KANVO_EXPRESSION(ExpFilterCanSave) {
     return inspector.CanSave();
 }
 
-// A file-dialog pattern: "*.png;*.PNG". A filter without extensions gives an
-// empty string all the same, in string space.
+// A file-dialog pattern: "*.png;*.PNG"; empty for a filter without extensions.
 KANVO_EXPRESSION(ExpFilterAllExts) {
     ExpressionCall call(rd, paramHandle);
     const int32_t index = call.Int();
@@ -76,8 +84,5 @@ KANVO_EXPRESSION(ExpFilterAllExts) {
         pattern += "*.";
         pattern += extensions[i];
     }
-    if (!pattern.empty()) return ReturnString(rd, pattern.c_str());
-    char* space = StringSpace(rd, 1);
-    MarkStringResult(rd);
-    return reinterpret_cast<int32_t>(space ? space : "");
+    return ReturnFilterString(rd, pattern.c_str());
 }

@@ -146,7 +146,6 @@ TEST_F(FilesClipboard, ABitmapTheLibraryCannotReadLeavesTheSlotWithoutPixels) {
     struct Case {
         const char* name;
         std::vector<uint8_t> dib;
-        bool pixelsKept;  // refused before the image was touched
     };
     std::vector<uint8_t> truncated = SolidDib(50, 50, images_test::kRed);
     truncated.resize(truncated.size() / 2);
@@ -154,11 +153,16 @@ TEST_F(FilesClipboard, ABitmapTheLibraryCannotReadLeavesTheSlotWithoutPixels) {
     jpeg[16] = 4;  // BI_JPEG
     std::vector<uint8_t> huge = SolidDib(4, 4, images_test::kRed);
     huge[4] = huge[8] = 0xFF, huge[5] = huge[9] = 0xFF, huge[6] = huge[10] = 0x00;  // 65535²
+    std::vector<uint8_t> core = SolidDib(4, 4, images_test::kRed);
+    core[0] = 12;  // a BITMAPCOREHEADER's size: not the 40-byte header
+    std::vector<uint8_t> lowest = SolidDib(4, 4, images_test::kRed);
+    lowest[8] = lowest[9] = lowest[10] = 0, lowest[11] = 0x80;  // biHeight -2^31
+    // Whatever the block holds, the slot's old pixels are released first:
+    // a block too short for a header, too.
     const Case cases[] = {
-        {"BitsCutShort", truncated, false},
-        {"Compressed", jpeg, false},
-        {"TooLarge", huge, false},
-        {"NotEvenAHeader", std::vector<uint8_t>(12, 1), true},
+        {"BitsCutShort", truncated}, {"Compressed", jpeg},
+        {"TooLarge", huge},          {"CoreHeader", core},
+        {"LowestHeight", lowest},    {"NotEvenAHeader", std::vector<uint8_t>(12, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,8 +173,8 @@ TEST_F(FilesClipboard, ABitmapTheLibraryCannotReadLeavesTheSlotWithoutPixels) {
         const int32_t failures = Raised(kFailedLoads);
         Act(vn::act::kLoadFromClipboard);
         EXPECT_EQ(Raised(kFailedLoads), failures + 1);
-        EXPECT_EQ(Image(slot)->IsValid(), c.pixelsKept);
-        EXPECT_EQ(host_test::EditReadyOf(rd) != 0, c.pixelsKept);
+        EXPECT_FALSE(Image(slot)->IsValid());
+        EXPECT_FALSE(host_test::EditReadyOf(rd));
     }
     EXPECT_EQ(Raised(kLoads), 0);
 }

@@ -62,12 +62,12 @@ TEST_F(FilterExpressions, BothIndexesOfFilterExtAreReadBeforeEitherIsChecked) {
 }
 
 // Test filters: one without extensions, one whose answer to "can save" is
-// passed on as it is.
+// passed on as it is, one whose name and only extension are empty.
 int32_t KANVO_STDCALL Count(ImageFilterManager*) {
-    return 2;
+    return 3;
 }
 const char* KANVO_STDCALL Name(ImageFilterManager*, int32_t i) {
-    return i == 0 ? "Bare" : "Odd";
+    return i == 0 ? "Bare" : i == 1 ? "Odd" : "";
 }
 uint32_t KANVO_STDCALL Id(ImageFilterManager*, int32_t i) {
     return uint32_t(i + 1);
@@ -75,7 +75,8 @@ uint32_t KANVO_STDCALL Id(ImageFilterManager*, int32_t i) {
 const char* const* KANVO_STDCALL Exts(ImageFilterManager*, int32_t i) {
     static const char* const none[] = {nullptr};
     static const char* const two[] = {"png", "PNG", nullptr};
-    return i == 0 ? none : two;
+    static const char* const blank[] = {"", nullptr};
+    return i == 0 ? none : i == 1 ? two : blank;
 }
 int32_t KANVO_STDCALL CanSave(ImageFilterManager*, int32_t i) {
     return i == 0 ? 0 : 42;
@@ -94,18 +95,31 @@ TEST_F(FilterExpressions, AnotherHostsFilters) {
     settings.filters = &manager;
     frame = host_test::RuntimeFrame(settings);
     canvas = AddCanvas("Canvas", 0, 0);
-    EXPECT_EQ(Exp(vn::exp::kFilterCount), 2);
+    EXPECT_EQ(Exp(vn::exp::kFilterCount), 3);
     EXPECT_EQ(Exp(vn::exp::kFilterExtCount, images_test::Ints({0})), 0);
     EXPECT_EQ(Text(vn::exp::kFilterExt, {0, 0}), "");
-    // An empty list gives an empty string all the same, from string space.
-    frame->ClearTrace();
-    frame->SetTracing(true);
-    EXPECT_EQ(Text(vn::exp::kFilterAllExts, {0}), "");
-    frame->SetTracing(false);
-    int32_t spaces = 0;
-    for (const host::ServiceCall& call : frame->Trace())
-        spaces += call.service == host::Service::StringSpace;
-    EXPECT_EQ(spaces, 1);
+    // Strings of a filter that is there come from string space, empty ones
+    // too: an empty extension list's pattern, an empty name, an empty
+    // extension. Only an index outside gives the constant empty string.
+    const auto spacesFor = [&](int32_t number, std::initializer_list<int32_t> args) {
+        frame->ClearTrace();
+        frame->SetTracing(true);
+        EXPECT_EQ(Text(number, args), "");
+        frame->SetTracing(false);
+        int32_t spaces = 0;
+        for (const host::ServiceCall& call : frame->Trace()) {
+            if (call.service == host::Service::StringSpace) {
+                ++spaces;
+                EXPECT_EQ(call.b, 1);  // the terminator alone
+            }
+        }
+        return spaces;
+    };
+    EXPECT_EQ(spacesFor(vn::exp::kFilterAllExts, {0}), 1);
+    EXPECT_EQ(spacesFor(vn::exp::kFilter, {2}), 1);
+    EXPECT_EQ(spacesFor(vn::exp::kFilterExt, {2, 0}), 1);
+    EXPECT_EQ(spacesFor(vn::exp::kFilter, {3}), 0);
+    EXPECT_EQ(spacesFor(vn::exp::kFilterExt, {2, 1}), 0);
     EXPECT_EQ(Text(vn::exp::kFilterAllExts, {1}), "*.png;*.PNG");
     EXPECT_EQ(Exp(vn::exp::kFilterCanSave, images_test::Ints({1})), 42);
     frame.reset();  // before the manager goes
