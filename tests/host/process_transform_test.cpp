@@ -272,6 +272,31 @@ TEST_F(SizeTransforms, CanvasGrowsAroundTheImageInItsTransparentColour) {
     EXPECT_EQ(PixelAt(Editing(), 4, 1), PixelAt(*before, 9, 3));
 }
 
+// The plane goes with the canvas: the old values where the old pixels land,
+// 0 on the new border.
+TEST_F(SizeTransforms, CanvasKeepsTheAlphaPlane) {
+    UseImage(6, 4);
+    Act(act::kCreateAlpha, {Num(0)});
+    for (int32_t y = 0; y < 4; ++y) {
+        for (int32_t x = 0; x < 6; ++x) Act(act::kSetAlpha, {Num(x), Num(y), Num(10 * x + y + 1)});
+    }
+    Act(act::kResizeCanvas, {Num(-2), Num(1), Num(5), Num(6)});
+    ASSERT_TRUE(Editing().HasAlpha());
+    ASSERT_EQ(Width(), 7);
+    ASSERT_EQ(Height(), 5);
+    auto alphaAt = [&](int32_t x, int32_t y) {
+        return frame->CallExpression(object, exp_::kAlphaAt, {Expr::Int(x), Expr::Int(y)}).AsInt();
+    };
+    for (int32_t y = 0; y < 5; ++y) {
+        for (int32_t x = 0; x < 7; ++x) {
+            // New (x, y) is old (x - 2, y + 1).
+            const int32_t ox = x - 2, oy = y + 1;
+            const bool old = ox >= 0 && ox < 6 && oy < 4;
+            EXPECT_EQ(alphaAt(x, y), old ? 10 * ox + oy + 1 : 0) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(SizeTransforms, CanvasOfNoWidthEmptiesAndReversedOrFarCornersRefuse) {
     UseImage(20, 10);
     auto before = Copy();
