@@ -88,8 +88,14 @@ KANVO_ACTION(ActResizeImage) {
         // resized sprite keys out and blends as it did.
         if (!Recreate(rd, image, copy, width, height, copy.HasAlpha())) return 0;
         const uint32_t resample = AntiAliasingBit(rd) ? HostImage::kStretchResample : 0;
-        copy.StretchRegion(*image, 0, 0, width, height, 0, 0, copy.GetWidth(), copy.GetHeight(),
-                           false, 0, 0, HostImage::kStretchCopyAlpha | resample);
+        // A stretch that could not have its work memory drew nothing: the
+        // image goes back as it was rather than stay blank.
+        if (!copy.StretchRegion(*image, 0, 0, width, height, 0, 0, copy.GetWidth(),
+                                copy.GetHeight(), false, 0, 0,
+                                HostImage::kStretchCopyAlpha | resample)) {
+            image->CopyFrom(copy);
+            return 0;
+        }
     } else {
         if (!image->Create(width, height, HostImage::GetPrototype(24))) return 0;
         image->Fill(0);
@@ -170,7 +176,10 @@ KANVO_ACTION(ActRotateImage) {
     // A size that can't be had (none at all for a 1 by 1 image turned by 45
     // degrees) leaves the image as it was.
     if (!Recreate(rd, image, copy, newWidth, newHeight, false)) return 0;
-    copy.Rotate(*image, degrees, AntiAliasingBit(rd), copy.GetTransparentColor(), 1);
+    if (!copy.Rotate(*image, degrees, AntiAliasingBit(rd), copy.GetTransparentColor(), 1)) {
+        image->CopyFrom(copy);  // nothing turned: as it was, not blank
+        return 0;
+    }
     image->SetTransparentColor(copy.GetTransparentColor());
     ShowNewSize(rd);
     return 0;

@@ -243,6 +243,81 @@ TEST_F(AllocationFailure, DrawingAlphaAndPixels) {
 }
 
 // Every entry once, with plain parameters, on one object.
+// The transforms that draw a copy back into the recreated image (the
+// resampled stretch of Resize, Rotate) with every allocation of the host's
+// thread failing in turn, the host library's work memory included: the
+// editing image ends either transformed or exactly as it was, never as the
+// blank image of the new size.
+TEST_F(AllocationFailure, TransformsEndDoneOrAsTheyWere) {
+    struct Transform {
+        const char* name;
+        int32_t number;
+        std::vector<Param> params;
+    };
+    const Transform transforms[] = {{"resize", act::kResizeImage, {N(37), N(23)}},
+                                    {"rotate", act::kRotateImage, {N(30)}}};
+    for (const Transform& t : transforms) {
+        SCOPED_TRACE(t.name);
+        for (bool alpha : {false, true}) {
+            SCOPED_TRACE(alpha ? "with a plane" : "without a plane");
+            // Noise, so that neither outcome looks like the other.
+            const auto scene = [&] {
+                Scene made = MakeScene(Blank(16, 12));
+                void* rd = made.frame->Record(made.canvas);
+                HostImage* image = host_test::ImageOf(rd, 0);
+                for (int32_t y = 0; y < 12; ++y) {
+                    for (int32_t x = 0; x < 16; ++x) image->SetPixel(x, y, 0x10203 * (x + 16 * y));
+                }
+                if (alpha) made.Act(act::kCreateAlpha, {N(0)});
+                made.Act(act::kSetAntiAliasing, {N(1)});
+                return made;
+            };
+            const auto shot = [](Scene& s) {
+                HostImage* image = host_test::ImageOf(s.frame->Record(s.canvas), 0);
+                std::vector<uint32_t> pixels{uint32_t(image->GetWidth()),
+                                             uint32_t(image->GetHeight())};
+                for (int32_t y = 0; y < image->GetHeight(); ++y) {
+                    for (int32_t x = 0; x < image->GetWidth(); ++x) {
+                        pixels.push_back(host_test::PixelAt(*image, x, y));
+                    }
+                }
+                return pixels;
+            };
+            Scene reference = scene();
+            const std::vector<uint32_t> before = shot(reference);
+            reference.Act(t.number, t.params);
+            const std::vector<uint32_t> done = shot(reference);
+            ASSERT_NE(done, before);
+            {
+                Scene counted = scene();
+                allocation_test::Arm({Source::Everything});
+                counted.Act(t.number, t.params);
+                allocation_test::Disarm();
+            }
+            const int64_t total = allocation_test::Counted();
+            allocation_test::ForgetOutstanding();
+            for (int64_t k = 0; k < total; ++k) {
+                SCOPED_TRACE(testing::Message() << "allocation " << k << " of " << total);
+                {
+                    Scene s = scene();
+                    allocation_test::Arm({Source::Everything, k, false});
+                    try {
+                        s.Act(t.number, t.params);
+                    } catch (const std::bad_alloc&) {
+                        // The host's own allocation: the action may not have run.
+                    }
+                    allocation_test::Disarm();
+                    const std::vector<uint32_t> after = shot(s);
+                    EXPECT_TRUE(after == done || after == before);
+                }
+                EXPECT_EQ(allocation_test::Outstanding(), 0u);
+                allocation_test::ForgetOutstanding();
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
 TEST_F(AllocationFailure, EveryEntryWithPlainParameters) {
     FailEachAllocation([] {
         Scene scene = MakeScene(Blank(16, 12));
