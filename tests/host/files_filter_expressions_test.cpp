@@ -48,17 +48,38 @@ TEST_F(FilterExpressions, IndexesOutsideGiveTheEmptyStringOrZero) {
     EXPECT_EQ(frame->ProtocolFaults(), 0);
 }
 
-TEST_F(FilterExpressions, BothIndexesOfFilterExtAreReadBeforeEitherIsChecked) {
-    frame->ClearTrace();
-    frame->SetTracing(true);
-    Text(vn::exp::kFilterExt, {-5, 0});
-    frame->SetTracing(false);
-    int32_t reads = 0;
-    for (const host::ServiceCall& call : frame->Trace()) {
-        reads += call.service == host::Service::FirstExpressionParameter ||
-                 call.service == host::Service::NextExpressionParameter;
+// What the host sees of each: every parameter read, the first through the
+// first-parameter service and the rest through the next one, as integers,
+// whether the index names a filter or not.
+TEST_F(FilterExpressions, EveryIndexIsReadInOrderWhateverItNames) {
+    const struct {
+        int32_t number;
+        std::vector<int32_t> args;
+    } calls[] = {{vn::exp::kFilterExt, {-5, 0}},   {vn::exp::kFilterExt, {0, 99}},
+                 {vn::exp::kFilterExt, {1, 0}},    {vn::exp::kFilter, {-1}},
+                 {vn::exp::kFilterExtCount, {99}}, {vn::exp::kFilterCanSave, {-1}},
+                 {vn::exp::kFilterAllExts, {99}}};
+    for (const auto& c : calls) {
+        SCOPED_TRACE(testing::Message() << "expression " << c.number << ", " << c.args[0]);
+        frame->ClearTrace();
+        frame->SetTracing(true);
+        std::vector<Expr> args;
+        for (int32_t a : c.args) args.push_back(Expr::Int(a));
+        frame->CallExpression(canvas, c.number, args);
+        frame->SetTracing(false);
+        std::vector<host::Service> reads;
+        for (const host::ServiceCall& call : frame->Trace()) {
+            if (call.service == host::Service::FirstExpressionParameter ||
+                call.service == host::Service::NextExpressionParameter) {
+                reads.push_back(call.service);
+                EXPECT_EQ(call.a, 0);  // read as an integer
+            }
+        }
+        std::vector<host::Service> expected(c.args.size(), host::Service::NextExpressionParameter);
+        expected[0] = host::Service::FirstExpressionParameter;
+        EXPECT_EQ(reads, expected);
     }
-    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(frame->ProtocolFaults(), 0);
 }
 
 // Test filters: one without extensions, one whose answer to "can save" is
