@@ -90,6 +90,8 @@ public:
     // The clipping rectangle intersected with the image bounds; empty
     // without pixels.
     ImageRect ClipRect() const;
+    // A clipping rectangle is set (else it is the image bounds).
+    bool Clipped() const { return clipped_; }
 
     // ---- Settings -----------------------------------------------------------------
     void SetTransparentColour(uint32_t colour) { transparentColour_ = colour & 0xFFFFFF; }

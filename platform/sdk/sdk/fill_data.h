@@ -1,5 +1,20 @@
-// CFillData: the host image library's fill object. Shape operations that take
-// a fill call FillArea for the pixels they cover.
+// Fill objects: what paints the inside or the outline of a shape drawn with
+// fill data, and what FillWith paints a whole image with.
+//
+// CFillData is the base class; its virtual operations stand in this order in
+// the table of every fill object, an order hosts and plug-ins rely on:
+//   1. the destructor;
+//   2. SetOffset;
+//   3. an operation no class overrides and no caller calls;
+//   4. FillArea.
+// The library's own fills are CFillFlat (one colour) and CFillMosaic (an image
+// repeated); a plug-in derives its own (gradients) from CFillData. Every
+// virtual operation of these classes is exported by the library, none is
+// inline: the table of a plug-in's object names the library's functions for
+// the operations it doesn't override.
+//
+// How the library's shapes call FillArea is in docs/host-image-library.md
+// ("Drawing with fill objects").
 #pragma once
 
 #include "sdk/calling.h"
@@ -8,12 +23,61 @@ class HostImage;
 
 class CFillData {
 public:
-    virtual ~CFillData() = default;
-    virtual void SetOffset(int32_t, int32_t) {}
-    // Kept for the slot order of the host's class; never called here.
-    virtual int32_t Reserved() { return 0; }
-    // Paints the inclusive rectangle (x1, y1) to (x2, y2) of `target`;
-    // non-zero for success.
+    virtual ~CFillData();
+    // Moves what the fill paints; the base ignores it.
+    virtual void SetOffset(int32_t xOffset, int32_t yOffset);
+    // Kept for the slot order; returns 0 and is never called.
+    virtual int32_t Reserved();
+    // Paints the inclusive rectangle from column x1 to x2 and row y1 to y2 of
+    // `target` (nothing when x1 > x2 or y1 > y2); non-zero for success.
+    // Coordinates are the target's own: a fill that depends on the position
+    // measures it from the target's (0, 0). `extra` is 0 from the library.
     virtual int32_t FillArea(HostImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                              int32_t extra) = 0;
+
+protected:
+    CFillData() = default;
+    CFillData(const CFillData&) = default;
+    CFillData& operator=(const CFillData&) = default;
+};
+
+// One colour, 0x00BBGGRR (the top byte is ignored).
+class CFillFlat final : public CFillData {
+public:
+    explicit CFillFlat(uint32_t colour);
+    ~CFillFlat() override;
+    // Paints the rectangle, within the target's clipping rectangle, with the
+    // colour; 0 for a null target.
+    int32_t FillArea(HostImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                     int32_t extra) override;
+
+    uint32_t colour;  // read and written directly by its owner
+};
+
+// An image repeated in both directions. The tiles' origin lies at the offset:
+// target pixel (x, y) takes the source pixel
+//     ((x - xOffset) mod width, (y - yOffset) mod height)
+// (mod: the remainder from 0 to width - 1, also left of and above the
+// origin), so SetOffset(5, 0) moves the pattern 5 pixels to the right.
+class CFillMosaic final : public CFillData {
+public:
+    // `source` is not owned; it may change or go between paintings, as long
+    // as it points to a live image (or is null) whenever the fill paints.
+    CFillMosaic(HostImage* source, int32_t xOffset, int32_t yOffset);
+    ~CFillMosaic() override;
+    void SetOffset(int32_t xOffset, int32_t yOffset) override;
+    // Paints the rectangle, within the target's clipping rectangle, with the
+    // source's colours (its alpha plane and transparent colour play no part;
+    // the target's plane is left as it is). 0, painting nothing, without a
+    // target or a source with pixels. The source may be the target itself.
+    int32_t FillArea(HostImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                     int32_t extra) override;
+
+    int32_t XOffset() const { return xOffset_; }
+    int32_t YOffset() const { return yOffset_; }
+
+    HostImage* source;  // read and written directly by its owner
+
+private:
+    int32_t xOffset_, yOffset_;
 };

@@ -158,6 +158,47 @@ public:
                      int32_t modeParameter, int32_t antiAliasing, int32_t leftMargin,
                      int32_t rightMargin, int32_t tabLength);
 
+    // ---- Drawing with fill objects ----------------------------------------------
+    // The rules are in docs/host-image-library.md, "Drawing with fill objects".
+    // The fill object paints the shape's bounding box, in the box's own
+    // coordinates (its first column and row are 0), so a gradient spans the
+    // shape from edge to edge; what it paints is then written where the shape
+    // covers the image, limited to the clipping rectangle, as a blit writes:
+    //   transparent: the pixels of a tiled fill's source image's transparent
+    //         colour are left out (a colour or a gradient has none);
+    //   mode, modeParam: the ink effect, as for the blits below;
+    //   antiAliasing: each edge pixel is blended by how much of it the shape
+    //         covers (the outlined forms are drawn aliased whatever it says).
+    // A null fill object paints nothing.
+
+    // The whole image (within the clipping rectangle) painted by the fill:
+    // fill->FillArea(this, 0, 0, width - 1, height - 1, 0), no ink effect.
+    // False without pixels or a fill object, or when FillArea returns 0.
+    bool FillWith(CFillData* fill);
+    // The line of Line(), painted by the fill object.
+    void LineWithFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t thickness,
+                      CFillData* fill, bool antiAliasing, bool transparent, int32_t mode,
+                      int32_t modeParam);
+    // Outlined: the shapes of Rectangle(), Ellipse() and Polygon(), the outline
+    // painted by `outline` and, when `fillFlag` is set, the inside by `fill`
+    // (either may be null). One fill object may be both.
+    void RectangleWithFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CFillData* fill,
+                           int32_t thickness, CFillData* outline, bool antiAliasing,
+                           bool transparent, int32_t mode, int32_t modeParam, bool fillFlag);
+    void EllipseWithFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CFillData* fill,
+                         int32_t thickness, CFillData* outline, bool antiAliasing, bool transparent,
+                         int32_t mode, int32_t modeParam, bool fillFlag);
+    void PolygonWithFill(const int32_t* points, int32_t count, CFillData* fill, int32_t thickness,
+                         CFillData* outline, bool antiAliasing, bool transparent, int32_t mode,
+                         int32_t modeParam, bool fillFlag);
+    // Fill-only: the whole shape painted by `fill`.
+    void RectangleWithFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CFillData* fill,
+                           bool antiAliasing, bool transparent, int32_t mode, int32_t modeParam);
+    void EllipseWithFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CFillData* fill,
+                         bool antiAliasing, bool transparent, int32_t mode, int32_t modeParam);
+    void PolygonWithFill(const int32_t* points, int32_t count, CFillData* fill, bool antiAliasing,
+                         bool transparent, int32_t mode, int32_t modeParam);
+
     // ---- Blits, called on the source ------------------------------------------
     // Each copies this image, or the rectangle (sourceX, sourceY, width,
     // height) of it, onto `destination` with its corner at (x, y), clipped to
