@@ -82,8 +82,8 @@ void DrawBox(RunData* rd, Box kind, const ShapeCorners& c, const FillNames& name
             image.RectangleWithFill(c.x1, c.y1, c.x2, c.y2, shape.fill, AntiAliasing(rd),
                                     transparent, blit.mode, blit.modeParam);
         } else {
-            image.EllipseWithFill(c.x1, c.y1, c.x2, c.y2, shape.fill, AntiAliasing(rd),
-                                  transparent, blit.mode, blit.modeParam);
+            image.EllipseWithFill(c.x1, c.y1, c.x2, c.y2, shape.fill, AntiAliasing(rd), transparent,
+                                  blit.mode, blit.modeParam);
         }
     }
     // Also when nothing was drawn.
@@ -165,8 +165,7 @@ KANVO_ACTION(ActDrawPolygonFill) {
     const bool transparent = blit.transparent != 0;
     if (shape.outline) {
         image.PolygonWithFill(vertices.data(), count, shape.fill, shape.thickness, shape.outline,
-                              false, transparent, blit.mode, blit.modeParam,
-                              shape.fill != nullptr);
+                              false, transparent, blit.mode, blit.modeParam, shape.fill != nullptr);
     } else if (shape.fill) {
         image.PolygonWithFill(vertices.data(), count, shape.fill, AntiAliasing(rd), transparent,
                               blit.mode, blit.modeParam);

@@ -73,8 +73,7 @@ KANVO_ACTION(ActCreateTiledFill) {
     if (FileOperationInProgress(rd)) return 0;
     HostImage* image = UsableFillImage(rd, index);
     if (!image) return 0;
-    auto entry =
-        NewEntry(kTiledImageFill, std::make_unique<CFillMosaic>(image, xOffset, yOffset));
+    auto entry = NewEntry(kTiledImageFill, std::make_unique<CFillMosaic>(image, xOffset, yOffset));
     entry->imageIndex = index;
     entry->usesImage = 1;
     StoreFill(*rd->fills, name, std::move(entry));
@@ -88,9 +87,9 @@ KANVO_ACTION(ActCreateLinearGradientFill) {
     const uint32_t colourA = ReadColour(rd);
     const uint32_t colourB = ReadColour(rd);
     const int32_t vertical = ReadInt(rd);
-    StoreFill(*rd->fills, name,
-              NewEntry(kLinearGradientFill,
-                       std::make_unique<CFillDirEx>(colourA, colourB, vertical)));
+    StoreFill(
+        *rd->fills, name,
+        NewEntry(kLinearGradientFill, std::make_unique<CFillDirEx>(colourA, colourB, vertical)));
     return 0;
 }
 

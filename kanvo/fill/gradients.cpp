@@ -70,7 +70,8 @@ int32_t CFillDirEx::FillArea(HostImage* target, int32_t x1, int32_t y1, int32_t 
             continue;
         }
         for (int64_t y = y1; y <= y2; ++y) {
-            target->SetPixel(int32_t(x), int32_t(y), ColourAt(ends, float(double(int32_t(y)) / divisor)));
+            target->SetPixel(int32_t(x), int32_t(y),
+                             ColourAt(ends, float(double(int32_t(y)) / divisor)));
         }
     }
     return 1;

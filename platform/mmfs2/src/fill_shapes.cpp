@@ -212,24 +212,22 @@ void HostImage::RectangleWithFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2
                                   int32_t thickness, CFillData* outline, bool, bool transparent,
                                   int32_t mode, int32_t modeParam, bool fillFlag) {
     CFillData* inside = fillFlag ? fill : nullptr;
-    PaintShape(*this, BoxOfCorners(x1, y1, x2, y2), inside, thickness > 0 ? outline : nullptr,
-               transparent, mode, modeParam,
-               [&](const raster::ClipBox& clip, raster::CoverageSink& sink) {
-                   raster::RectangleCoverage({x1, y1, x2, y2, thickness, inside != nullptr}, clip,
-                                             sink);
-               });
+    PaintShape(
+        *this, BoxOfCorners(x1, y1, x2, y2), inside, thickness > 0 ? outline : nullptr, transparent,
+        mode, modeParam, [&](const raster::ClipBox& clip, raster::CoverageSink& sink) {
+            raster::RectangleCoverage({x1, y1, x2, y2, thickness, inside != nullptr}, clip, sink);
+        });
 }
 
 void HostImage::EllipseWithFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CFillData* fill,
                                 int32_t thickness, CFillData* outline, bool, bool transparent,
                                 int32_t mode, int32_t modeParam, bool fillFlag) {
     CFillData* inside = fillFlag ? fill : nullptr;
-    PaintShape(*this, BoxOfCorners(x1, y1, x2, y2), inside, thickness > 0 ? outline : nullptr,
-               transparent, mode, modeParam,
-               [&](const raster::ClipBox& clip, raster::CoverageSink& sink) {
-                   raster::EllipseCoverage({x1, y1, x2, y2, thickness, inside != nullptr}, clip,
-                                           sink);
-               });
+    PaintShape(
+        *this, BoxOfCorners(x1, y1, x2, y2), inside, thickness > 0 ? outline : nullptr, transparent,
+        mode, modeParam, [&](const raster::ClipBox& clip, raster::CoverageSink& sink) {
+            raster::EllipseCoverage({x1, y1, x2, y2, thickness, inside != nullptr}, clip, sink);
+        });
 }
 
 void HostImage::PolygonWithFill(const int32_t* points, int32_t count, CFillData* fill,
@@ -239,8 +237,7 @@ void HostImage::PolygonWithFill(const int32_t* points, int32_t count, CFillData*
     PaintShape(*this, BoxOfPoints(points, count), inside, thickness > 0 ? outline : nullptr,
                transparent, mode, modeParam,
                [&](const raster::ClipBox& clip, raster::CoverageSink& sink) {
-                   raster::PolygonCoverage(points, count, thickness, inside != nullptr, clip,
-                                           sink);
+                   raster::PolygonCoverage(points, count, thickness, inside != nullptr, clip, sink);
                });
 }
 

@@ -18,8 +18,7 @@ void FillSource::SetColour(uint32_t colour, int32_t widest) {
     keyed_ = false;
 }
 
-void FillSource::SetTile(const blit::Surface& tile, int64_t originX, int64_t originY,
-                         bool keyed) {
+void FillSource::SetTile(const blit::Surface& tile, int64_t originX, int64_t originY, bool keyed) {
     kind_ = Kind::Tile;
     surface_ = tile;
     surface_.alpha = nullptr;  // a fill paints colours

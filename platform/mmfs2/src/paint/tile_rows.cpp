@@ -14,17 +14,18 @@ void WriteTileRows(const FillSource& tiles, int32_t tileHeight, const blit::Surf
             memcpy(row, target.Pixel(area.left, y - tileHeight), rowBytes);
             continue;
         }
-        tiles.Pieces(y, area.left, area.right, [&](const uint8_t* pixels, int32_t x, int32_t count) {
-            uint8_t* to = target.Pixel(x, y);
-            if (tileBytes == bytesPerPixel) {
-                memcpy(to, pixels, size_t(count) * size_t(bytesPerPixel));
-                return;
-            }
-            for (int32_t i = 0; i < count; ++i) {
-                blit::StoreColour(to + i * bytesPerPixel, bytesPerPixel,
-                                  blit::LoadColour(pixels + i * tileBytes, tileBytes));
-            }
-        });
+        tiles.Pieces(y, area.left, area.right,
+                     [&](const uint8_t* pixels, int32_t x, int32_t count) {
+                         uint8_t* to = target.Pixel(x, y);
+                         if (tileBytes == bytesPerPixel) {
+                             memcpy(to, pixels, size_t(count) * size_t(bytesPerPixel));
+                             return;
+                         }
+                         for (int32_t i = 0; i < count; ++i) {
+                             blit::StoreColour(to + i * bytesPerPixel, bytesPerPixel,
+                                               blit::LoadColour(pixels + i * tileBytes, tileBytes));
+                         }
+                     });
     }
 }
 

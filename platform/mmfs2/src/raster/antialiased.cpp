@@ -1,4 +1,4 @@
-// Anti-aliased coverage by sub-rows: each shape gives, for each of the 16
+// Anti-aliased coverage by sub-rows: each shape gives, for each of the 64
 // sub-rows of a pixel row, the part of the sub-row inside it; CoverageRow
 // adds those parts up per pixel and hands the row out in runs.
 //
@@ -17,10 +17,12 @@ namespace mmfs2::raster {
 
 namespace {
 
-constexpr int32_t kSubRows = 16;
-constexpr int32_t kSubPixel = 256;                   // a position's steps per pixel
-constexpr int32_t kWhole = kSubRows * kSubPixel;     // the sum of a whole pixel
-constexpr double kFirstSubRow = 0.5 / kSubRows;      // sub-row k at y + (k + 0.5) / 16
+// 64 sub-rows: with 16, an edge nearly level crosses a pixel within two or
+// three of them, and its coverage errs by up to 8 of 255.
+constexpr int32_t kSubRows = 64;
+constexpr int32_t kSubPixel = 256;                // a position's steps per pixel
+constexpr int32_t kWhole = kSubRows * kSubPixel;  // the sum of a whole pixel
+constexpr double kFirstSubRow = 0.5 / kSubRows;   // sub-row k at y + (k + 0.5) / 64
 constexpr double kSubRowStep = 1.0 / kSubRows;
 
 class CoverageRow {

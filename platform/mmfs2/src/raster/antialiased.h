@@ -7,12 +7,13 @@
 // an even thickness, as the aliased thick line's). A rectangle's edges lie on
 // pixel edges: it has no partly covered pixel and is drawn by coverage.h.
 //
-// A pixel's coverage is its share of the shape, measured on 16 sub-rows at
-// y + (k + 0.5) / 16: on each, the length of the sub-row inside the shape
-// within the pixel, to 1/256 of a pixel; their sum over the 16 sub-rows,
-// 4096 for a whole pixel, is scaled to 0..255 rounded to nearest. A pixel
+// A pixel's coverage is its share of the shape, measured on 64 sub-rows at
+// y + (k + 0.5) / 64: on each, the length of the sub-row inside the shape
+// within the pixel, to 1/256 of a pixel; their sum over the 64 sub-rows,
+// 16384 for a whole pixel, is scaled to 0..255 rounded to nearest. A pixel
 // inside the shape has 255; a pixel the shape misses has 0 and is not
-// reported.
+// reported. Against the exact share, a polygon's and an ellipse's coverage
+// are within 2 of 255 (tests/mmfs2/raster_antialiased_test.cpp).
 //
 // Positions are any 32-bit values (edges are followed in double precision);
 // only the rows and columns inside the clip box are visited.
