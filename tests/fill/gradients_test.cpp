@@ -2,13 +2,14 @@
 // random areas and colours against a plain evaluation of the formulas, one
 // pixel at a time, written here from the definitions (floats where the
 // definition rounds to a float, doubles for the channels).
+#include "fill/gradients.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <random>
 
-#include "fill/gradients.h"
 #include "sdk/host_image.h"
 
 namespace {
@@ -87,7 +88,8 @@ TEST(Gradients, EdgeCases) {
     for (int32_t vertical : {1, -7, INT32_MIN}) {
         CFillDirEx(0xFF0000, 0x00FF00, vertical).FillArea(image.get(), 0, 0, 39, 29, 0);
         for (int32_t y = 0; y < 30; ++y) {
-            for (int32_t x = 1; x < 40; ++x) ASSERT_EQ(image->GetPixel(x, y), image->GetPixel(0, y));
+            for (int32_t x = 1; x < 40; ++x)
+                ASSERT_EQ(image->GetPixel(x, y), image->GetPixel(0, y));
         }
         EXPECT_EQ(image->GetPixel(7, 0), 0xFF0000u);
         EXPECT_EQ(image->GetPixel(7, 29), 0x00FF00u);
@@ -176,9 +178,8 @@ TEST(Gradients, RandomAreasEqualThePlainFormulas) {
         }
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t x = 0; x < width; ++x) {
-                const bool painted = x >= x1 && x <= x2 && y >= y1 && y <= y2 &&
-                                     x >= clip.left && x < clip.right && y >= clip.top &&
-                                     y < clip.bottom;
+                const bool painted = x >= x1 && x <= x2 && y >= y1 && y <= y2 && x >= clip.left &&
+                                     x < clip.right && y >= clip.top && y < clip.bottom;
                 const uint32_t want = !painted ? kUntouched
                                       : radial ? Radial(a, b, x1, y1, x2, y2, x, y)
                                                : Linear(a, b, vertical, x1, y1, x2, y2, x, y);

@@ -13,9 +13,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "blit/surface.h"
@@ -253,7 +253,9 @@ class Cases {
 public:
     explicit Cases(uint32_t seed) : random_(seed) {}
 
-    int32_t Int(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(random_); }
+    int32_t Int(int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(random_);
+    }
     bool Chance(int percent) { return Int(0, 99) < percent; }
 
     ShapeCase Shape(int32_t width, int32_t height) {
@@ -313,8 +315,8 @@ FillSet MakeFill(Cases& cases, HostImage& target) {
             break;
         case 1:
             set.tile = cases.Tile();
-            set.object = std::make_unique<CFillMosaic>(set.tile.get(), cases.Offset(),
-                                                       cases.Offset());
+            set.object =
+                std::make_unique<CFillMosaic>(set.tile.get(), cases.Offset(), cases.Offset());
             break;
         case 2:
             set.object = std::make_unique<CFillMosaic>(&target, cases.Offset(), cases.Offset());
@@ -509,9 +511,8 @@ TEST(FillObjects, RandomAreasEqualTheirDefinitions) {
         EXPECT_EQ(fill.object->FillArea(image.get(), x1, y1, x2, y2, 0), 1);
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t x = 0; x < width; ++x) {
-                const bool painted = x >= x1 && x <= x2 && y >= y1 && y <= y2 &&
-                                     x >= clip.left && x < clip.right && y >= clip.top &&
-                                     y < clip.bottom;
+                const bool painted = x >= x1 && x <= x2 && y >= y1 && y <= y2 && x >= clip.left &&
+                                     x < clip.right && y >= clip.top && y < clip.bottom;
                 uint32_t want = before->GetPixelValue(x, y);
                 if (painted) {
                     uint32_t colour = ColourIn(fill.object.get(), tile.get(), x, y);

@@ -26,7 +26,8 @@ public:
 
     void Spans(const Span* spans, size_t count) override {
         for (size_t i = 0; i < count; ++i) {
-            for (int32_t x = spans[i].x0; x < spans[i].x1; ++x) Put(x, spans[i].y, 255, spans[i].ink);
+            for (int32_t x = spans[i].x0; x < spans[i].x1; ++x)
+                Put(x, spans[i].y, 255, spans[i].ink);
         }
     }
     void PartialRun(int32_t y, int32_t x0, int32_t x1, const uint8_t* coverage, Ink ink) override {
@@ -105,9 +106,10 @@ bool Simple(const std::vector<P>& v) {
         for (size_t j = i + 1; j < n; ++j) {
             if (j == i + 1 || (i == 0 && j == n - 1)) continue;
             const P a = v[i], b = v[(i + 1) % n], c = v[j], d = v[(j + 1) % n];
-            const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
-            if (s1 != s2 && s3 != s4) return false;            // crossing
-            if (s1 == 0 && s2 == 0 && s3 == 0) return false;   // on one line
+            const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a),
+                      s4 = side(c, d, b);
+            if (s1 != s2 && s3 != s4) return false;           // crossing
+            if (s1 == 0 && s2 == 0 && s3 == 0) return false;  // on one line
         }
     }
     for (size_t i = 0; i < n; ++i) {
@@ -117,8 +119,7 @@ bool Simple(const std::vector<P>& v) {
 }
 
 // The share of the ellipse in the box by 1024 sub-rows, each its exact chord.
-double EllipseShare(double left, double top, double right, double bottom, int32_t px,
-                    int32_t py) {
+double EllipseShare(double left, double top, double right, double bottom, int32_t px, int32_t py) {
     const double cx = (left + right) / 2, rx = (right - left) / 2;
     const double cy = (top + bottom) / 2, ry = (bottom - top) / 2;
     const int rows = 1024;
@@ -163,7 +164,8 @@ void ExpectShares(const CoverageMap& map, int32_t width, int32_t height, const C
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             EXPECT_LE(map.reports[size_t(y) * width + x], 1) << x << "," << y;
-            const bool inClip = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+            const bool inClip =
+                x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
             if (!inClip) {
                 EXPECT_EQ(map.At(x, y), -1) << "outside the clip at " << x << "," << y;
                 continue;
@@ -257,9 +259,8 @@ TEST(AntialiasedCoverage, LinesCoverTheirBand) {
         const double shift = even ? 0 : 0.5, r = thickness >= 2 ? thickness / 2.0 : 0.5;
         const P a{x1 + shift, y1 + shift}, b{x2 + shift, y2 + shift};
         // Sampling errs by up to a 128th of an edge.
-        ExpectShares(
-            map, width, height, clip, 3,
-            [&](int32_t x, int32_t y) { return CapsuleShare(a, b, r, x, y); });
+        ExpectShares(map, width, height, clip, 3,
+                     [&](int32_t x, int32_t y) { return CapsuleShare(a, b, r, x, y); });
         if (HasFailure()) return;
         if (!map.inks.empty()) {
             EXPECT_EQ(map.inks, std::vector<Ink>{Ink::Outline});
