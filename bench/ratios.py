@@ -11,14 +11,15 @@ per-round ratios (never a ratio of medians). After each run the pixels each
 side covered are compared (job_check.h): a pair whose results differ beyond
 the job's tolerance is reported as differing, without a ratio.
 
-    bench/ratios.py --kanvo BIN --blits BIN --images BIN --process BIN --opencv BIN
-                    --cairo BIN --pixman BIN [--rounds N] [--cpu C] [--jobs REGEX]
-                    [--docs FILE]
+    bench/ratios.py --kanvo BIN --blits BIN --images BIN --process BIN --fills BIN
+                    --opencv BIN --cairo BIN --pixman BIN [--rounds N] [--cpu C]
+                    [--jobs REGEX] [--docs FILE]
 
 --kanvo is the shapes program, --blits the blits program (which also times
 memcpy), --images the whole-image program (which also times memset and
-memcpy), --process the image-processing program; a job with side="blits",
-side="images" or side="process" takes its Kanvo side from one of the latter.
+memcpy), --process the image-processing program, --fills the fill objects'
+program; a job with side="blits", side="images", side="process" or
+side="fills" takes its Kanvo side from one of the latter.
 
 --docs rewrites the table between the markers of FILE (the speed section of
 docs/host-image-library.md).
@@ -32,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 
+# pairs: (peer program, benchmark name[, label in the table]).
 # check: ("same",) identical pixels; ("near", f): at most a fraction f of the
 # larger count differs; ("empty",): nothing drawn (jobs without a peer);
 # ("self",): the job checks its own result and fails its run when wrong.
@@ -110,6 +112,21 @@ JOBS = [
          about="flood fill of a plain image with its own colour"),
     dict(job="Line1920", side="images", pairs=[("images", "MemsetRow/Peer")],
          check=("self",), goal=("ratio", 3.0), about="1-pixel line across 1920 pixels"),
+    # Fill objects (fill_data_bench), each checking its own result but the stars.
+    dict(job="LinearFillWith", side="fills",
+         pairs=[("cairo", "LinearFillWith/Cairo"),
+                ("cairo", "DiagonalLinearFill/Cairo", "Cairo, diagonal")],
+         check=("self",), goal=("ratio", 2.0),
+         about="horizontal linear gradient over the whole frame, every pixel through SetPixel"),
+    dict(job="RadialFillWith", side="fills", pairs=[("cairo", "RadialFillWith/Cairo")],
+         check=("self",), goal=("ratio", 2.0),
+         about="radial gradient over the whole frame, every pixel through SetPixel"),
+    dict(job="TiledFillWith", side="fills", pairs=[("images", "Memcpy/Peer")], check=("self",),
+         goal=("ratio", 1.5), about="tiled fill of a 64 x 64 tile over the whole frame, beside memcpy"),
+    dict(job="GradientStar", side="fills", pairs=[("kanvo", "Star/Kanvo")], check=("same",),
+         goal=None, about="the star filled with a radial gradient, beside it in a plain colour"),
+    dict(job="ColourFillStar", side="fills", pairs=[("kanvo", "Star/Kanvo")], check=("same",),
+         goal=None, about="the star filled with a colour fill object, beside it in a plain colour"),
     dict(job="OutlineEllipseWhole", side="images",
          pairs=[("images", "FilledEllipseWhole/Kanvo")], check=("self",), goal=("ratio", 1.0),
          about="outline-only ellipse (thickness 1) of the whole image, beside it filled"),
@@ -208,6 +225,7 @@ def main():
     parser.add_argument("--pixman", required=True)
     parser.add_argument("--images", required=True)
     parser.add_argument("--process", required=True)
+    parser.add_argument("--fills", required=True)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--cpu", type=int, default=os.cpu_count() - 1)
     parser.add_argument("--jobs", default=".")
@@ -218,7 +236,7 @@ def main():
     args = parser.parse_args()
     programs = {"kanvo": args.kanvo, "opencv": args.opencv, "cairo": args.cairo,
                 "blits": args.blits, "pixman": args.pixman, "memcpy": args.blits,
-                "images": args.images, "process": args.process}
+                "images": args.images, "process": args.process, "fills": args.fills}
     jobs = [j for j in JOBS if re.search(args.jobs, j["job"])]
 
     # (job, peer) -> {"kanvo": [ns], "peer": [ns], "ratio": [..], "failed": str}
@@ -229,8 +247,8 @@ def main():
             for job in jobs:
                 kanvo_name = job["job"] + "/Kanvo"
                 pairs = job["pairs"] or [(None, None)]
-                for peer, peer_name in pairs:
-                    entry = results.setdefault((job["job"], peer),
+                for peer, peer_name, *_ in pairs:
+                    entry = results.setdefault((job["job"], peer_name),
                                                {"kanvo": [], "peer": [], "ratio": [], "failed": None})
                     if entry["failed"]:
                         continue
@@ -257,12 +275,12 @@ def main():
              "| job | against | Kanvo | peer | ratio: median | range | goal |",
              "|---|---|---|---|---|---|---|"]
     for job in jobs:
-        for peer, peer_name in job["pairs"] or [(None, None)]:
-            entry = results[(job["job"], peer)]
+        for peer, peer_name, *label in job["pairs"] or [(None, None)]:
+            entry = results[(job["job"], peer_name)]
             goal = job["goal"]
             goal_text = ("-" if not goal else f"<= {goal[1]}" if goal[0] == "ratio" else
                          f"<= {goal[1]} ns")
-            against = "-" if not peer else (
+            against = "-" if not peer else label[0] if label else (
                 peer_name.split("/")[0] if peer_name.endswith("/Peer") else
                 "Kanvo " + peer_name.split("/")[0] if PEER_NAMES[peer] == "Kanvo" else
                 PEER_NAMES[peer])

@@ -1,6 +1,5 @@
-// The gradients' pixel arithmetic. The loops go column by column and, within
-// a column, row by row, as the arithmetic is defined; whatever depends on the
-// column alone is worked out once per column.
+// The gradients' pixel arithmetic. Whatever depends on a column alone (or a
+// row alone) is worked out once for it; every pixel goes through SetPixel.
 #include "fill/gradients.h"
 
 #include <cmath>
@@ -44,11 +43,29 @@ inline uint32_t ColourAt(const ColourEnds& ends, float t) {
            (ChannelAt(ends.blue, t) << 16);
 }
 
+// The columns from x1 to x2 in strips of kStrip: strip(first column, count).
+// Within a strip the pixels go row by row: a column of a tall image is a
+// store to a new cache line and page on every row, a strip's row a few
+// neighbouring lines. Each pixel gets what the arithmetic of its column and
+// row gives it, whatever the order.
+constexpr int32_t kStrip = 32;
+template <class Strip>
+void ForEachStrip(int32_t x1, int32_t x2, Strip strip) {
+    for (int64_t first = x1; first <= x2; first += kStrip) {
+        const int64_t left = int64_t(x2) - first + 1;
+        strip(first, int32_t(left < kStrip ? left : kStrip));
+    }
+}
+
 void PaintColour(HostImage& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                  uint32_t colour) {
-    for (int64_t x = x1; x <= x2; ++x) {
-        for (int64_t y = y1; y <= y2; ++y) target.SetPixel(int32_t(x), int32_t(y), colour);
-    }
+    ForEachStrip(x1, x2, [&](int64_t first, int32_t columns) {
+        for (int64_t y = y1; y <= y2; ++y) {
+            for (int32_t i = 0; i < columns; ++i) {
+                target.SetPixel(int32_t(first + i), int32_t(y), colour);
+            }
+        }
+    });
 }
 
 }  // namespace
@@ -63,17 +80,26 @@ int32_t CFillDirEx::FillArea(HostImage* target, int32_t x1, int32_t y1, int32_t 
         return 1;
     }
     const double divisor = double(span);
-    for (int64_t x = x1; x <= x2; ++x) {
-        if (!vertical) {
-            const uint32_t colour = ColourAt(ends, float(double(int32_t(x)) / divisor));
-            for (int64_t y = y1; y <= y2; ++y) target->SetPixel(int32_t(x), int32_t(y), colour);
-            continue;
+    ForEachStrip(x1, x2, [&](int64_t first, int32_t columns) {
+        if (vertical) {
+            for (int64_t y = y1; y <= y2; ++y) {
+                const uint32_t colour = ColourAt(ends, float(double(int32_t(y)) / divisor));
+                for (int32_t i = 0; i < columns; ++i) {
+                    target->SetPixel(int32_t(first + i), int32_t(y), colour);
+                }
+            }
+            return;
+        }
+        uint32_t colours[kStrip];
+        for (int32_t i = 0; i < columns; ++i) {
+            colours[i] = ColourAt(ends, float(double(int32_t(first + i)) / divisor));
         }
         for (int64_t y = y1; y <= y2; ++y) {
-            target->SetPixel(int32_t(x), int32_t(y),
-                             ColourAt(ends, float(double(int32_t(y)) / divisor)));
+            for (int32_t i = 0; i < columns; ++i) {
+                target->SetPixel(int32_t(first + i), int32_t(y), colours[i]);
+            }
         }
-    }
+    });
     return 1;
 }
 
@@ -87,15 +113,21 @@ int32_t CFillRadial::FillArea(HostImage* target, int32_t x1, int32_t y1, int32_t
         PaintColour(*target, x1, y1, x2, y2, ends.colourA);
         return 1;
     }
-    for (int64_t x = x1; x <= x2; ++x) {
-        const float ux = (float(int32_t(x)) - rx) / rx;
-        const float uxSquared = ux * ux;
+    ForEachStrip(x1, x2, [&](int64_t first, int32_t columns) {
+        float uxSquared[kStrip];
+        for (int32_t i = 0; i < columns; ++i) {
+            const float ux = (float(int32_t(first + i)) - rx) / rx;
+            uxSquared[i] = ux * ux;
+        }
         for (int64_t y = y1; y <= y2; ++y) {
             const float uy = (float(int32_t(y)) - ry) / ry;
-            const float d = std::sqrt(uxSquared + uy * uy);
-            const float k = d < 1.0f ? d : 1.0f;
-            target->SetPixel(int32_t(x), int32_t(y), ColourAt(ends, k));
+            const float uySquared = uy * uy;
+            for (int32_t i = 0; i < columns; ++i) {
+                const float d = std::sqrt(uxSquared[i] + uySquared);
+                const float k = d < 1.0f ? d : 1.0f;
+                target->SetPixel(int32_t(first + i), int32_t(y), ColourAt(ends, k));
+            }
         }
-    }
+    });
     return 1;
 }

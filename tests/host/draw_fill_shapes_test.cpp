@@ -70,9 +70,13 @@ TEST_F(DrawFillShapes, ReadEveryParameterInDisplayOrder) {
          act::kDrawRectangleAtSizeFill,
          {Num(2), Num(2), Num(9), Num(5), Str(""), Num(0), Str("")},
          box},
-        {"polygon", act::kDrawPolygonFill, {Num(2), Num(2), Str("Sky"), Num(1), Str("")},
+        {"polygon",
+         act::kDrawPolygonFill,
+         {Num(2), Num(2), Str("Sky"), Num(1), Str("")},
          {0, 0, -1, 0, -1}},
-        {"line", act::kDrawLineFill, {Num(1), Num(2), Num(30), Num(20), Str("Sky"), Num(3)},
+        {"line",
+         act::kDrawLineFill,
+         {Num(1), Num(2), Num(30), Num(20), Str("Sky"), Num(3)},
          {0, 0, 0, 0, -1, 0}},
         {"line, empty name",
          act::kDrawLineFill,
@@ -141,8 +145,8 @@ TEST_F(DrawFillShapes, TheOperationChosenAndWhatItIsHanded) {
          act::kDrawRectangleFill,
          {Num(2), Num(2), Num(50), Num(40), Str("Line"), Num(4), Str("Line")},
          [](HostImage& i, DrawFillShapes& t) {
-             i.RectangleWithFill(2, 2, 50, 40, t.Fill("Line"), 4, t.Fill("Line"), false, true, 0,
-                                 0, true);
+             i.RectangleWithFill(2, 2, 50, 40, t.Fill("Line"), 4, t.Fill("Line"), false, true, 0, 0,
+                                 true);
          }},
         {"ellipse at size 11 x 7 (the corners of the plain one)",
          act::kDrawEllipseAtSizeFill,
@@ -217,7 +221,8 @@ TEST_F(DrawFillShapes, BlitValuesAndAntiAliasing) {
     Act(act::kSetBlitMode, {Num(1)});
     Act(act::kSetBlitSemiTransparency, {Num(48)});
     Act(act::kDrawEllipseFill, {Num(3), Num(4), Num(50), Num(40), Str("Sky"), Num(0), Str("")});
-    ExpectDrawnAs([&](HostImage& i) { i.EllipseWithFill(3, 4, 50, 40, Fill("Sky"), true, false, 1, 48); });
+    ExpectDrawnAs(
+        [&](HostImage& i) { i.EllipseWithFill(3, 4, 50, 40, Fill("Sky"), true, false, 1, 48); });
     // Anti-aliased and semi-transparent: some edge pixels lie between.
     frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
     Act(act::kDrawEllipseFill, {Num(3), Num(4), Num(50), Num(40), Str("Sky"), Num(2), Str("Line")});
@@ -226,12 +231,14 @@ TEST_F(DrawFillShapes, BlitValuesAndAntiAliasing) {
     });
     frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
     Act(act::kDrawLineFill, {Num(2), Num(3), Num(60), Num(40), Str("Flat"), Num(4)});
-    ExpectDrawnAs([&](HostImage& i) { i.LineWithFill(2, 3, 60, 40, 4, Fill("Flat"), true, false, 1, 48); });
+    ExpectDrawnAs(
+        [&](HostImage& i) { i.LineWithFill(2, 3, 60, 40, 4, Fill("Flat"), true, false, 1, 48); });
     Act(act::kAddPointsFromString, {Str("0,0 40,3 20,30")});
     frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
     Act(act::kDrawPolygonFill, {Num(1), Num(1), Str("Line"), Num(0), Str("")});
     const int32_t triangle[] = {1, 1, 41, 4, 21, 31};
-    ExpectDrawnAs([&](HostImage& i) { i.PolygonWithFill(triangle, 3, Fill("Line"), true, false, 1, 48); });
+    ExpectDrawnAs(
+        [&](HostImage& i) { i.PolygonWithFill(triangle, 3, Fill("Line"), true, false, 1, 48); });
     frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
     Act(act::kClearWithFill, {Str("Line")});
     ExpectDrawnAs([&](HostImage& i) { i.FillWith(Fill("Line")); });
@@ -241,7 +248,8 @@ TEST_F(DrawFillShapes, AbsoluteCoordinatesConvertTheCorners) {
     Create(Record(), 100, 50);
     Define();
     Act(act::kUseAbsoluteCoords, {Num(1)});
-    Act(act::kDrawRectangleFill, {Num(105), Num(56), Num(140), Num(80), Str("Sky"), Num(1), Str("Line")});
+    Act(act::kDrawRectangleFill,
+        {Num(105), Num(56), Num(140), Num(80), Str("Sky"), Num(1), Str("Line")});
     Act(act::kDrawLineFill, {Num(100), Num(50), Num(130), Num(60), Str("Flat"), Num(1)});
     ExpectDrawnAs([&](HostImage& i) {
         i.RectangleWithFill(5, 6, 40, 30, Fill("Sky"), 1, Fill("Line"), false, true, 0, 0, true);
@@ -274,10 +282,13 @@ TEST_F(DrawFillShapes, RedrawOnlyWhenTheEditingImageIsDisplayed) {
     CancelRedraw();
     Act(act::kAddPointsFromString, {Str("0,0 10,0 10,10")});
     const std::vector<std::pair<int32_t, std::vector<Param>>> quiet = {
-        {act::kDrawRectangleFill, {Num(1), Num(1), Num(9), Num(9), Str("Sky"), Num(1), Str("Line")}},
+        {act::kDrawRectangleFill,
+         {Num(1), Num(1), Num(9), Num(9), Str("Sky"), Num(1), Str("Line")}},
         {act::kDrawEllipseFill, {Num(1), Num(1), Num(9), Num(9), Str("Sky"), Num(0), Str("")}},
-        {act::kDrawEllipseAtSizeFill, {Num(9), Num(9), Num(5), Num(5), Str("Sky"), Num(0), Str("")}},
-        {act::kDrawRectangleAtSizeFill, {Num(1), Num(1), Num(5), Num(5), Str("Sky"), Num(0), Str("")}},
+        {act::kDrawEllipseAtSizeFill,
+         {Num(9), Num(9), Num(5), Num(5), Str("Sky"), Num(0), Str("")}},
+        {act::kDrawRectangleAtSizeFill,
+         {Num(1), Num(1), Num(5), Num(5), Str("Sky"), Num(0), Str("")}},
         {act::kDrawPolygonFill, {Num(1), Num(1), Str("Sky"), Num(0), Str("")}},
         {act::kClearWithFill, {Str("Flat")}},
     };
@@ -300,7 +311,8 @@ TEST_F(DrawFillShapes, AGoneTileImageStopsTheShapeAndA51KeepsItsPoints) {
     Act(act::kDrawPolygonFill, {Num(5), Num(5), Str("Tiles"), Num(0), Str("")});
     Act(act::kDrawPolygonFill, {Num(5), Num(5), Str("Sky"), Num(2), Str("Tiles")});
     EXPECT_EQ(PointCount(), 3u);  // kept, with keep-points off
-    Act(act::kDrawRectangleFill, {Num(1), Num(1), Num(30), Num(30), Str("Sky"), Num(2), Str("Tiles")});
+    Act(act::kDrawRectangleFill,
+        {Num(1), Num(1), Num(30), Num(30), Str("Sky"), Num(2), Str("Tiles")});
     Act(act::kDrawEllipseFill, {Num(1), Num(1), Num(30), Num(30), Str("Tiles"), Num(0), Str("")});
     EXPECT_FALSE(RedrawRequested());
     EXPECT_EQ(PixelsNotOf(Editing(), kBackground), 0);
@@ -313,9 +325,10 @@ TEST_F(DrawFillShapes, AGoneTileImageStopsTheShapeAndA51KeepsItsPoints) {
 
 TEST_F(DrawFillShapes, NothingIsReadWhileTheEditingImageIsUnusable) {
     SetFileWorker(rd, true);
-    const int32_t actions[] = {act::kDrawRectangleFill, act::kDrawEllipseFill,
+    const int32_t actions[] = {act::kDrawRectangleFill,     act::kDrawEllipseFill,
                                act::kDrawEllipseAtSizeFill, act::kDrawRectangleAtSizeFill,
-                               act::kDrawPolygonFill, act::kDrawLineFill, act::kClearWithFill};
+                               act::kDrawPolygonFill,       act::kDrawLineFill,
+                               act::kClearWithFill};
     for (int32_t action : actions) {
         Act(action, {Num(1), Num(1), Num(30), Num(30), Str("Sky"), Num(2), Str("Line")});
         EXPECT_TRUE(ModesRead().empty()) << action;
@@ -353,9 +366,8 @@ TEST_F(DrawFillShapes, HostileShapesStayInTheClip) {
     Act(act::kCreateTiledFill, {Str("Tiles"), Num(1), Num(INT32_MIN), Num(INT32_MAX)});
     Act(act::kCreateTiledFill, {Str("Self"), Num(0), Num(-3), Num(7)});
     Act(act::kSetClipRect, {Num(6), Num(5), Num(50), Num(40)});
-    const int32_t hostile[] = {INT32_MIN, INT32_MIN + 1, -100000, -65, -1, 0,        1,
-                               7,         33,            64,      65,  100000, INT32_MAX - 1,
-                               INT32_MAX};
+    const int32_t hostile[] = {INT32_MIN, INT32_MIN + 1, -100000,  -65, -1, 0, 1, 7, 33, 64, 65,
+                               100000,    INT32_MAX - 1, INT32_MAX};
     const char* names[] = {"Sky", "Line", "Flat", "Tiles", "Self", "", "Absent"};
     std::mt19937 random(5);
     auto any = [&] {
@@ -386,23 +398,24 @@ TEST_F(DrawFillShapes, HostileShapesStayInTheClip) {
                                                   name(), Num(thickness()), name()});
                 break;
             case 3:
-                Act(act::kDrawRectangleAtSizeFill, {Num(any()), Num(any()), Num(any()),
-                                                    Num(any()), name(), Num(thickness()), name()});
+                Act(act::kDrawRectangleAtSizeFill, {Num(any()), Num(any()), Num(any()), Num(any()),
+                                                    name(), Num(thickness()), name()});
                 break;
             case 4:
                 Act(act::kRemoveAllPoints);
                 for (int i = int(random() % 6); i > 0; --i) {
                     Act(act::kInsertPoint, {Num(-1), Flt(any()), Flt(any())});
                 }
-                Act(act::kDrawPolygonFill, {Num(any()), Num(any()), name(), Num(thickness()), name()});
+                Act(act::kDrawPolygonFill,
+                    {Num(any()), Num(any()), name(), Num(thickness()), name()});
                 break;
             case 5:
                 Act(act::kDrawLineFill,
                     {Num(any()), Num(any()), Num(any()), Num(any()), name(), Num(thickness())});
                 break;
             default:
-                Act(act::kDrawLineFill, {Num(any()), Num(any()), Num(any()), Num(any()), name(),
-                                         Num(any() % 200)});
+                Act(act::kDrawLineFill,
+                    {Num(any()), Num(any()), Num(any()), Num(any()), name(), Num(any() % 200)});
                 break;
         }
     }
@@ -471,9 +484,9 @@ TEST_F(DrawFillShapes, SheetOfEveryFillInEveryShape) {
                                      Num(y0 + 3 * kCell + s - 10), Str(inside), Num(9)});
             act(act::kDrawLineFill, {Num(x + 4), Num(y0 + 3 * kCell + s - 4), Num(x + s - 4),
                                      Num(y0 + 3 * kCell + s - 4), Str(outline), Num(1)});
-            act(act::kDrawEllipseAtSizeFill, {Num(x + s / 2), Num(y0 + 4 * kCell + s / 2), Num(s),
-                                              Num(s / 2), Str(inside), Num(band == 0 ? 2 : 0),
-                                              Str(inside)});
+            act(act::kDrawEllipseAtSizeFill,
+                {Num(x + s / 2), Num(y0 + 4 * kCell + s / 2), Num(s), Num(s / 2), Str(inside),
+                 Num(band == 0 ? 2 : 0), Str(inside)});
         }
     }
     HostImage* image = &Editing();
@@ -491,7 +504,7 @@ TEST_F(DrawFillShapes, SheetOfEveryFillInEveryShape) {
         }
     }
     EXPECT_EQ(PixelAt(*image, kCell / 2, kCell / 2), 0x40C040u);  // the colour inside
-    EXPECT_EQ(PixelAt(*image, 4, kCell / 2), 0x0000FFu);  // the gradient outline starts red
+    EXPECT_EQ(PixelAt(*image, 4, kCell / 2), 0x0000FFu);          // the gradient outline starts red
     if (const char* path = std::getenv("KANVO_FILL_SHEET")) {
         std::string error;
         EXPECT_TRUE(host::WritePng(*image, path, &error)) << error;

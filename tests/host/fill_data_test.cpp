@@ -1,12 +1,13 @@
 // Fill data through the host: the registry's names, order and replacement,
 // the changes and the expressions, the read order of every action, the
 // table of a fill object the plug-in built, and hostile input.
+#include "sdk/fill_data.h"
+
 #include <random>
 #include <string>
 
 #include "draw_fixture.h"
 #include "fill/fill_registry.h"
-#include "sdk/fill_data.h"
 
 namespace {
 
@@ -206,8 +207,8 @@ TEST_F(FillData, FillObjectsBuiltByThePlugInKeepTheTableOrder) {
 #endif
     using SetOffsetSlot = void(KANVO_MEMBER_CALL*)(void*, int32_t, int32_t);
     using ReservedSlot = int32_t(KANVO_MEMBER_CALL*)(void*);
-    using FillAreaSlot = int32_t(KANVO_MEMBER_CALL*)(void*, HostImage*, int32_t, int32_t, int32_t,
-                                                      int32_t, int32_t);
+    using FillAreaSlot =
+        int32_t(KANVO_MEMBER_CALL*)(void*, HostImage*, int32_t, int32_t, int32_t, int32_t, int32_t);
     constexpr size_t kSetOffset = kDestructorSlots, kReserved = kSetOffset + 1,
                      kFillArea = kReserved + 1;
     auto table = [](CFillData* fill) { return *reinterpret_cast<void* const* const*>(fill); };
@@ -319,7 +320,8 @@ TEST_F(FillData, TiledFillsOverImagesThatChange) {
     Act(act::kClearWithColor, {Col(kBackground)});
     CancelRedraw();
     Act(act::kDrawRectangleFill, {Num(0), Num(0), Num(8), Num(8), Str("Tiles"), Num(0), Str("")});
-    Act(act::kDrawRectangleFill, {Num(0), Num(0), Num(8), Num(8), Str("Other"), Num(3), Str("Tiles")});
+    Act(act::kDrawRectangleFill,
+        {Num(0), Num(0), Num(8), Num(8), Str("Other"), Num(3), Str("Tiles")});
     Act(act::kClearWithFill, {Str("Tiles")});
     Act(act::kDrawLineFill, {Num(0), Num(0), Num(8), Num(8), Str("Tiles"), Num(3)});
     EXPECT_EQ(PixelsNotOf(Editing(), kBackground), 0);
@@ -353,8 +355,8 @@ TEST_F(FillData, TiledFillsOverImagesThatChange) {
     before->Clone(Editing());
     Tiled("Self", 0);
     Act(act::kSetBlitTransparent, {Num(0)});
-    Act(act::kDrawRectangleFill, {Num(0), Num(0), Num(kWidth), Num(kHeight), Str("Self"), Num(2),
-                                  Str("Self")});
+    Act(act::kDrawRectangleFill,
+        {Num(0), Num(0), Num(kWidth), Num(kHeight), Str("Self"), Num(2), Str("Self")});
     EXPECT_EQ(DifferingPixels(Editing(), *before), 0);
     EXPECT_GT(PixelsNotOf(*before, kRed), 100);
 }

@@ -321,14 +321,34 @@ TEST(Command, RendersTheDemo) {
     EXPECT_EQ(frame.GetWidth(), 400);
     EXPECT_EQ(frame.GetHeight(), 300);
     EXPECT_EQ(Lines(result.out), std::vector<std::string>{"stars: 20, dots: 48, ball at 342, 204"});
-    EXPECT_EQ(frame.GetPixel(5, 5), 0x3C1410u);                // the sky, RGB(16, 20, 60)
-    EXPECT_EQ(frame.GetPixel(302, 18), 0x3C1410u);             // the badge's corner, keyed out
+    EXPECT_EQ(frame.GetPixel(5, 5), 0x3D1410u);  // the sky's gradient at row 5, RGB(16, 20, 61)
+    EXPECT_EQ(frame.GetPixel(302, 18),
+              0x401613u);  // the badge's corner, keyed out: the sky at row 18
     EXPECT_EQ(frame.GetPixel(342, 204), 0x28C8FAu);            // the ball at its hot spot
     EXPECT_NE(frame.GetPixel(342 - 16, 204 - 16), 0xFF00FFu);  // its magenta corner keyed out
     int32_t caption = 0;  // the caption's pale pixels over the dark hills
     for (int32_t y = 268; y < 292; ++y)
         for (int32_t x = 14; x < 150; ++x) caption += (frame.GetPixel(x, y) & 0xFF) > 120;
     EXPECT_GT(caption, 100);
+    fs::remove(png);
+}
+
+TEST(Command, RendersTheFillsExample) {
+    const fs::path script = fs::path(KANVO_EXAMPLES_DIR) / "fills.kvs";
+    const fs::path png =
+        fs::temp_directory_path() / ("kvs_fills_" + std::to_string(getpid()) + ".png");
+    Result result = RunCommand(script, "--out '" + png.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), std::vector<std::string>{"fill data: 5, first Checks"});
+    HostImage frame;
+    ASSERT_TRUE(host::ReadPng(png.string(), frame));
+    // The vertical sky: colour A in row 0, colour B in the last row.
+    EXPECT_EQ(frame.GetPixel(0, 0), 0x5A1E14u);
+    EXPECT_EQ(frame.GetPixel(479, 319), 0xF0BE96u);
+    // The rectangle's outline of 6 tiled from its corner (the tile's light
+    // check), its inside the horizontal gradient 6 columns in: t = 6 / 139.
+    EXPECT_EQ(frame.GetPixel(20, 20), 0xF0E0A0u);
+    EXPECT_EQ(frame.GetPixel(26, 70), 0x2A56FEu);
     fs::remove(png);
 }
 

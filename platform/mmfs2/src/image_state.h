@@ -90,8 +90,12 @@ public:
     // The clipping rectangle intersected with the image bounds; empty
     // without pixels.
     ImageRect ClipRect() const;
-    // A clipping rectangle is set (else it is the image bounds).
-    bool Clipped() const { return clipped_; }
+    // Pixel (x, y) lies inside the clipping rectangle and the image: what
+    // ClipRect() says of one pixel, without working the rectangle out.
+    bool InClip(int32_t x, int32_t y) const {
+        if (clipped_ && (x < clipX1_ || y < clipY1_ || x >= clipX2_ || y >= clipY2_)) return false;
+        return Inside(x, y);
+    }
 
     // ---- Settings -----------------------------------------------------------------
     void SetTransparentColour(uint32_t colour) { transparentColour_ = colour & 0xFFFFFF; }

@@ -31,15 +31,10 @@ void HostImage::SetPixelFast(int32_t x, int32_t y, uint32_t colour) {
     state_->StoreAt(x, y, colour);
 }
 
-// The fill objects' gradients write every pixel through here, so without a
-// clipping rectangle it is the bounds test and the store alone.
+// The fill objects' gradients write every pixel through here: the test and
+// the store, inline, with no call.
 void HostImage::SetPixel(int32_t x, int32_t y, uint32_t colour) {
-    const ImageState& image = *state_;
-    if (image.Clipped()) {
-        const ImageRect clip = image.ClipRect();
-        if (x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom) return;
-    }
-    image.StoreAt(x, y, colour);
+    if (state_->InClip(x, y)) state_->StoreAt(x, y, colour);
 }
 
 uint32_t HostImage::GetPixelValue(int32_t x, int32_t y) const {

@@ -10,6 +10,7 @@
 
 #include "mmfs2/mmfs2.h"
 #include "png_writer.h"
+#include "sdk/fill_data.h"
 
 namespace {
 
@@ -275,6 +276,54 @@ void Rotations() {
     Save(*image, "transforms-rotation.png", marks);
 }
 
+// Anti-aliasing: the same ellipse, triangle and thick line filled by a
+// colour fill, aliased above and anti-aliased below, their geometry marked.
+void Antialiasing() {
+    auto image = Canvas(40, 26);
+    std::vector<Mark> marks;
+    CFillFlat fill(kBlue);
+    const int32_t triangle[] = {16, 1, 27, 4, 19, 12};
+    for (int row = 0; row < 2; ++row) {
+        const bool aa = row == 1;
+        const int32_t dy = 13 * row;
+        image->EllipseWithFill(1, 1 + dy, 14, 11 + dy, &fill, aa, false, 0, 0);
+        Box(marks, 1, 1 + dy, 14, 11 + dy);
+        const int32_t moved[] = {triangle[0],      triangle[1] + dy, triangle[2],
+                                 triangle[3] + dy, triangle[4],      triangle[5] + dy};
+        image->PolygonWithFill(moved, 3, &fill, aa, false, 0, 0);
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3;
+            marks.push_back({Mark::kSegment, double(moved[2 * i]), double(moved[2 * i + 1]),
+                             double(moved[2 * j]), double(moved[2 * j + 1]), kMarker});
+        }
+        image->LineWithFill(30, 2 + dy, 37, 10 + dy, 3, &fill, aa, false, 0, 0);
+        marks.push_back({Mark::kSegment, 30.5, 2.5 + dy, 37.5, 10.5 + dy, kMarker});
+    }
+    Save(*image, "fill-antialiasing.png", marks);
+}
+
+// A tiled fill in a rectangle and an ellipse: the tile's origin at the
+// shape's box corner moved by the offset (2, 1), marked; with transparency
+// the tile's key colour (magenta) is left out.
+void Tiles() {
+    auto image = Canvas(40, 14);
+    std::vector<Mark> marks;
+    HostImage tile;
+    tile.Create(5, 4, HostImage::GetPrototype(24));
+    tile.Fill(kYellow);
+    tile.FillRect(0, 0, 2, 2, kPurple);
+    tile.FillRect(3, 2, 2, 2, 0xFF00FF);
+    tile.SetTransparentColor(0xFF00FF);
+    CFillMosaic mosaic(&tile, 2, 1);
+    image->RectangleWithFill(1, 1, 17, 13, &mosaic, false, false, 0, 0);
+    Box(marks, 1, 1, 17, 13);
+    marks.push_back({Mark::kDot, 3, 2, 0, 0, kMarker});
+    image->EllipseWithFill(21, 1, 39, 13, &mosaic, false, true, 0, 0);
+    Box(marks, 21, 1, 39, 13);
+    marks.push_back({Mark::kDot, 23, 2, 0, 0, kMarker});
+    Save(*image, "fill-tiles.png", marks);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -290,5 +339,7 @@ int main(int argc, char** argv) {
     Inks();
     Stretches();
     Rotations();
+    Antialiasing();
+    Tiles();
     return 0;
 }

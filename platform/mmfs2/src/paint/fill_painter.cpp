@@ -6,6 +6,12 @@ void FillPainter::Write(int32_t y, int32_t x0, int32_t x1, const uint8_t* covera
                         raster::Ink ink) {
     const FillSource* source = ink == raster::Ink::Fill ? fill_ : outline_;
     if (!source) return;
+    // The common case of a plain colour copied: the solid shapes' stores.
+    if (const SolidRow24* solid = source->Solid();
+        solid && !coverage && options_.ink == blit::Ink::Copy && target_.bytesPerPixel == 3) {
+        solid->Fill(target_.Pixel(x0, y), size_t(x1 - x0));
+        return;
+    }
     blit::BlitOptions options = options_;
     options.transparent = options_.transparent && source->Keyed();
     options.copyAlpha = false;

@@ -7,7 +7,8 @@
 // blit's alpha plane, so an edge pixel becomes (a·e + (255 − a)·d) / 255, e
 // the effect's result. The blit engine's loops (memcpy, the row kernels, the
 // general loop) thus do all the writing, and write it exactly as they write
-// any blit.
+// any blit; a plain colour copied whole is written by the solid shapes'
+// stores (SolidRow24), which write the same bytes.
 #pragma once
 
 #include "blit/blit.h"

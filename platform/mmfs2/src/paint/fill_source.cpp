@@ -9,6 +9,7 @@ void FillSource::SetColour(uint32_t colour, int32_t widest) {
     colourRow_.resize(size_t(pixels) * 3);
     for (int32_t i = 0; i < pixels; ++i) StoreBgr(colourRow_.data() + 3 * size_t(i), colour);
     kind_ = Kind::Colour;
+    solid_ = SolidRow24(colour);
     surface_ = blit::Surface{};
     surface_.top = colourRow_.data();
     surface_.pitchBytes = pixels * 3;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "blit/surface.h"
+#include "paint/row_fill.h"
 
 namespace mmfs2 {
 
@@ -40,6 +41,9 @@ public:
     // shape asks only for pixels inside the layer.
     void SetLayer(const blit::Surface& layer, int64_t originX, int64_t originY);
 
+    // A colour source's colour, ready to write runs with (SolidRow24), or
+    // null for the other kinds.
+    const SolidRow24* Solid() const { return kind_ == Kind::Colour ? &solid_ : nullptr; }
     // The source's transparent colour takes part.
     bool Keyed() const { return keyed_; }
     uint32_t Key() const { return surface_.key; }
@@ -84,6 +88,7 @@ private:
     int64_t originX_ = 0, originY_ = 0;
     bool keyed_ = false;
     std::vector<uint8_t> colourRow_;  // a colour source's row
+    SolidRow24 solid_;                // and its colour (unset for the other kinds)
 };
 
 }  // namespace mmfs2
