@@ -42,10 +42,10 @@ void KanvoGradientFillWith(benchmark::State& state, bool radial) {
         benchmark::ClobberMemory();
     }
     // Colour A at the start, colour B at the far edge (a radial one's corners).
-    const bool right = radial ? image->GetPixel(0, 0) == kColourB &&
-                                    image->GetPixel(kWidth - 1, kHeight - 1) == kColourB
-                              : image->GetPixel(0, 7) == kColourA &&
-                                    image->GetPixel(kWidth - 1, 7) == kColourB;
+    const bool right =
+        radial ? image->GetPixel(0, 0) == kColourB &&
+                     image->GetPixel(kWidth - 1, kHeight - 1) == kColourB
+               : image->GetPixel(0, 7) == kColourA && image->GetPixel(kWidth - 1, 7) == kColourB;
     Check(state, right, "the gradient's ends are wrong");
 }
 

@@ -32,8 +32,8 @@ inline uint32_t CairoPixel(cairo_surface_t* surface, int32_t x, int32_t y) {
     cairo_surface_flush(surface);
     const uint8_t* data = cairo_image_surface_get_data(surface);
     uint32_t p = 0;
-    std::memcpy(&p, data + size_t(y) * size_t(cairo_image_surface_get_stride(surface)) + 4 * size_t(x),
-                4);
+    std::memcpy(
+        &p, data + size_t(y) * size_t(cairo_image_surface_get_stride(surface)) + 4 * size_t(x), 4);
     return p & 0xFFFFFF;  // 0x00RRGGBB
 }
 

@@ -244,6 +244,19 @@ TEST_F(DrawFillShapes, BlitValuesAndAntiAliasing) {
     ExpectDrawnAs([&](HostImage& i) { i.FillWith(Fill("Line")); });
 }
 
+// The anti-aliasing action reaches the fill-only shapes as the property does.
+TEST_F(DrawFillShapes, TheAntiAliasingActionTurnsItOnAndOff) {
+    Act(act::kSetAntiAliasing, {Num(1)});
+    Act(act::kDrawEllipseFill, {Num(3), Num(4), Num(50), Num(40), Str("Sky"), Num(0), Str("")});
+    ExpectDrawnAs(
+        [&](HostImage& i) { i.EllipseWithFill(3, 4, 50, 40, Fill("Sky"), true, true, 0, 0); });
+    frame->CallAction(object, act::kClearWithColor, {Col(kBackground)});
+    Act(act::kSetAntiAliasing, {Num(0)});
+    Act(act::kDrawEllipseFill, {Num(3), Num(4), Num(50), Num(40), Str("Sky"), Num(0), Str("")});
+    ExpectDrawnAs(
+        [&](HostImage& i) { i.EllipseWithFill(3, 4, 50, 40, Fill("Sky"), false, true, 0, 0); });
+}
+
 TEST_F(DrawFillShapes, AbsoluteCoordinatesConvertTheCorners) {
     Create(Record(), 100, 50);
     Define();

@@ -340,6 +340,13 @@ TEST_F(FillData, TiledFillsOverImagesThatChange) {
     Act(act::kCopyImage, {Num(1), Num(3)});
     Act(act::kClearWithFill, {Str("Tiles")});
     EXPECT_EQ(PixelsNotOf(Editing(), kRed), 0);
+    // Resized in place: the same image, of another size.
+    Act(act::kSetEditingImage, {Num(1)});
+    Act(act::kResizeImage, {Num(7), Num(2)});
+    Act(act::kSetEditingImage, {Num(0)});
+    ASSERT_EQ(ImageOf(rd, 1)->GetWidth(), 7);
+    Act(act::kClearWithFill, {Str("Tiles")});
+    EXPECT_EQ(PixelsNotOf(Editing(), PixelAt(*ImageOf(rd, 1), 0, 0)), 0);
     // An image inserted before it: the index now names another image.
     Act(act::kInsertImage, {Num(1), Num(4), Num(4)});
     Act(act::kSetEditingImage, {Num(1)});
