@@ -200,13 +200,13 @@ bool ParamTakes(uint16_t type, ValueKind kind) {
     }
 }
 
-bool GuardParameter(Frame::State& state, const RoutineCall& call, uint32_t k, Value& value) {
-    const uint16_t type = call.params[k].type;
-    if (ParamTakes(type, value.kind) && (value.kind != ValueKind::Address || value.p)) return true;
-    const char* kind = call.entry.kind == AceKind::Condition ? "condition" : "action";
-    std::string entry = call.entry.number < 0 ? std::string("a routine")
-                                              : kind + (" " + std::to_string(call.entry.number));
-    if (const AceInfo* info = state.Info(call.entry.kind, call.entry.number);
+void RefuseParameter(Frame::State& state, const RoutineTarget& target, uint32_t k, Value& value) {
+    const uint16_t type = target.params[k].type;
+    const char* kind = target.entry.kind == AceKind::Condition ? "condition" : "action";
+    std::string entry = target.entry.number < 0
+                            ? std::string("a routine")
+                            : kind + (" " + std::to_string(target.entry.number));
+    if (const AceInfo* info = state.Info(target.entry.kind, target.entry.number);
         info && info->described) {
         entry += " \"" + info->text + "\"";
     }
@@ -215,114 +215,107 @@ bool GuardParameter(Frame::State& state, const RoutineCall& call, uint32_t k, Va
     // The routine still reads something of the kind it asked for.
     static const char kEmpty[] = "";
     value = type == kTypeString || type == kTypeFileName ? Value::String(kEmpty) : Value::Int(0);
-    return false;
 }
 
 // ---- Running ------------------------------------------------------------------------
 
-int32_t CallRoutine(Frame::State& state, FrameObject& object, ActionRoutine routine, EntryRef entry,
-                    const Param* params, uint32_t count, int32_t depth) {
-    void* runData = object.record.data();
-    const size_t index = state.routineCalls.size();
-    state.routineCalls.push_back({runData, params, count, 0, 0, depth, {}, entry});
-    // The routine's two arguments are its first two parameters; a comparison
-    // is the host's and never handed over. One of the wrong kind stops the
-    // run before the routine is called.
+namespace {
+
+// The routine's two arguments are its first two parameters, evaluated once;
+// get-parameter hands the same values again. One of the wrong kind stops the
+// run before the routine is called.
+__attribute__((noinline)) int32_t CallWithEvaluatedArguments(Frame::State& state,
+                                                             const RoutineTarget& target,
+                                                             RoutineCall& call) {
     int32_t args[2] = {0, 0};
-    for (uint32_t k = 0; k < 2 && k < count; ++k) {
-        if (params[k].type == kTypeComparison) break;
-        Value value = Evaluate(state, params[k].value, depth + 1);
-        if (!GuardParameter(state, state.routineCalls[index], k, value)) {
-            state.routineCalls.resize(index);
+    for (uint32_t k = 0; k < target.argCount; ++k) {
+        const CompiledParam& param = target.params[k];
+        Value value = Evaluate(state, *param.value);
+        if (!param.Takes(value)) [[unlikely]] {
+            RefuseParameter(state, target, k, value);
             return 0;
         }
-        state.routineCalls[index].pre[k] = value;
-        state.routineCalls[index].preCount = k + 1;
+        call.pre[k] = value;
+        call.preEnd = &param + 1;
         args[k] = RawOf(value);
     }
-    const int32_t result = routine(runData, args[0], args[1]);
-    state.routineCalls.resize(index);
-    return result;
+    return target.routine(target.runData, args[0], args[1]);
 }
 
-ConditionResult EvaluateCondition(Frame::State& state, const Condition& c, const Trigger* trigger,
-                                  int32_t depth) {
-    ConditionResult result;
+// Whether the condition holds, before its negation; `routineResult` gets
+// what an object's routine returned.
+inline bool Holds(Frame::State& state, const CompiledCondition& c, const Trigger* trigger,
+                  int32_t& routineResult) {
     switch (c.kind) {
         case Condition::Kind::StartOfFrame:
-            result.truth = state.frameCounter == 0;
-            break;
+            return state.frameCounter == 0;
         case Condition::Kind::Always:
-            result.truth = true;
-            break;
+            return true;
         case Condition::Kind::EveryFrames: {
-            const int32_t frames = ToInt(Evaluate(state, c.value, depth + 1));
-            result.truth = frames > 0 && state.frameCounter % frames == 0;
-            break;
+            const int32_t frames = ToInt(Evaluate(state, *c.value));
+            return frames > 0 && state.frameCounter % frames == 0;
         }
         case Condition::Kind::FrameNumber:
-            result.truth = Compare(Value::Int(state.frameCounter), c.compare,
-                                   Evaluate(state, c.value, depth + 1));
-            break;
+            return Compare(Value::Int(state.frameCounter), c.compare, Evaluate(state, *c.value));
         case Condition::Kind::CompareValues: {
-            Value left = Evaluate(state, c.value, depth + 1);
-            result.truth = Compare(left, c.compare, Evaluate(state, c.other, depth + 1));
-            break;
+            Value left = Evaluate(state, *c.value);
+            return Compare(left, c.compare, Evaluate(state, *c.other));
         }
         case Condition::Kind::Overlapping:
-            result.truth = ObjectsCollide(*state.owner, c.object, c.otherObject);
-            break;
+            return ObjectsCollide(*state.owner, c.object, c.otherObject);
         case Condition::Kind::Object: {
-            FrameObject* object = state.Object(c.object);
-            auto routine = object ? reinterpret_cast<ConditionRoutine>(
-                                        state.plugin.JumpTableEntry(AceKind::Condition, c.number))
-                                  : nullptr;
-            if (!routine || c.number >= state.plugin.Count(AceKind::Condition)) {
-                state.Fault();
-                return result;
-            }
+            const RoutineTarget& call = c.call;
             // A condition the object raises is only ever true while raised.
-            const AceInfo* info = state.Info(AceKind::Condition, c.number);
-            if (info && info->RaisedByObject() &&
-                (!trigger || trigger->runData != object->record.data() ||
-                 trigger->condition != c.number)) {
-                return result;
+            if (c.raised && (!trigger || trigger->runData != call.runData ||
+                             trigger->condition != call.entry.number)) {
+                if (!call.routine) state.Fault();
+                return false;
             }
-            result.routineResult =
-                CallRoutine(state, *object, routine, {AceKind::Condition, c.number},
-                            c.params.data(), uint32_t(c.params.size()), depth);
-            if (!c.params.empty() && c.params.back().type == kTypeComparison) {
-                const Param& comparison = c.params.back();
-                result.truth = Compare(Value::Int(result.routineResult), comparison.compare,
-                                       Evaluate(state, comparison.value, depth + 1));
-            } else {
-                result.truth = result.routineResult != 0;
-            }
-            break;
+            routineResult = CallRoutine(state, call);
+            if (!c.comparison) return routineResult != 0;
+            const CompiledParam& comparison = call.params[call.count - 1];
+            return Compare(Value::Int(routineResult), comparison.compare,
+                           Evaluate(state, *comparison.value));
         }
     }
-    if (c.negated) result.truth = !result.truth;
+    return false;
+}
+
+}  // namespace
+
+int32_t CallRoutine(Frame::State& state, const RoutineTarget& target) {
+    RoutineCall* call = state.callTop;
+    if (!target.routine || call == state.routineCalls + kMaxRoutineCalls) [[unlikely]] {
+        state.Fault();
+        return 0;
+    }
+    state.callTop = call + 1;
+    call->target = &target;
+    call->next = target.params;
+    call->end = target.paramsEnd;
+    call->preEnd = target.params;
+    const int32_t result = target.argsReady
+                               ? target.routine(target.runData, target.args[0], target.args[1])
+                               : CallWithEvaluatedArguments(state, target, *call);
+    state.callTop = call;
     return result;
 }
 
-void RunAction(Frame::State& state, const Action& a, int32_t depth) {
+ConditionResult EvaluateCondition(Frame::State& state, const CompiledCondition& c,
+                                  const Trigger* trigger) {
+    ConditionResult result;
+    result.truth = Holds(state, c, trigger, result.routineResult) != c.negated;
+    return result;
+}
+
+void RunAction(Frame::State& state, const CompiledAction& a) {
     switch (a.kind) {
-        case Action::Kind::Object: {
-            FrameObject* object = state.Object(a.object);
-            auto routine = object ? reinterpret_cast<ActionRoutine>(
-                                        state.plugin.JumpTableEntry(AceKind::Action, a.number))
-                                  : nullptr;
-            if (!routine || a.number >= state.plugin.Count(AceKind::Action)) {
-                state.Fault();
-                return;
-            }
-            CallRoutine(state, *object, routine, {AceKind::Action, a.number}, a.params.data(),
-                        uint32_t(a.params.size()), depth);
+        case Action::Kind::Object:
+            CallRoutine(state, a.call);
             return;
-        }
         case Action::Kind::SetGlobal: {
             if (a.number < 0 || size_t(a.number) >= state.globals.size()) return;
-            Value value = Evaluate(state, a.value, depth + 1);
+            Value value = Evaluate(state, *a.value);
             GlobalSlot& slot = state.globals[size_t(a.number)];
             slot.kind = value.kind == ValueKind::Address ? ValueKind::Int : value.kind;
             slot.i = ToInt(value);
@@ -331,50 +324,50 @@ void RunAction(Frame::State& state, const Action& a, int32_t depth) {
             return;
         }
         case Action::Kind::SetScroll: {
-            const int32_t x = ToInt(Evaluate(state, a.value, depth + 1));
-            const int32_t y = ToInt(Evaluate(state, a.other, depth + 1));
+            const int32_t x = ToInt(Evaluate(state, *a.value));
+            const int32_t y = ToInt(Evaluate(state, *a.other));
             state.run->run.scrollX = x;
             state.run->run.scrollY = y;
             state.UpdateRectangles();
             return;
         }
         case Action::Kind::SetPosition: {
-            FrameObject* object = state.Object(a.object);
-            if (!object) return;
-            object->x = ToInt(Evaluate(state, a.value, depth + 1));
-            object->y = ToInt(Evaluate(state, a.other, depth + 1));
+            if (!a.object) return;
+            a.object->x = ToInt(Evaluate(state, *a.value));
+            a.object->y = ToInt(Evaluate(state, *a.other));
             state.UpdateRectangles();
             return;
         }
         case Action::Kind::Raise: {
-            FrameObject* object = state.Object(a.object);
-            if (!object || object->kind != ObjectKind::Kanvo) return;
+            if (!a.object || a.object->kind != ObjectKind::Kanvo) return;
             // Through the service, as the object's own routine would raise it.
             RunHeader& run = state.run->run;
-            run.generateEvent(object->record.data(), a.number, 0);
+            run.generateEvent(a.object->record.data(), a.number, 0);
             return;
         }
         case Action::Kind::Print: {
-            const char* text = TextOf(state, Evaluate(state, a.value, depth + 1));
+            const char* text = TextOf(state, Evaluate(state, *a.value));
             if (state.output) state.output(text);
             return;
         }
     }
 }
 
-void RunEvent(Frame::State& state, const Event& event, const Trigger* trigger, int32_t depth) {
+void RunEvent(Frame::State& state, const CompiledEvent& event, const Trigger* trigger) {
     // Strings of this line live until it ends; a line raised inside it
     // releases only its own.
     const StringArena::Mark mark = state.arena.Current();
     // A stopped run runs nothing more, not even the rest of this line.
     bool pass = !state.stopped;
-    for (const Condition& condition : event.conditions) {
+    for (const CompiledCondition& condition : event.conditions) {
         if (!pass) break;
-        pass = EvaluateCondition(state, condition, trigger, depth).truth && !state.stopped;
+        int32_t routineResult = 0;
+        pass =
+            Holds(state, condition, trigger, routineResult) != condition.negated && !state.stopped;
     }
-    for (const Action& action : event.actions) {
+    for (const CompiledAction& action : event.actions) {
         if (!pass || state.stopped) break;
-        RunAction(state, action, depth);
+        RunAction(state, action);
     }
     state.arena.Release(mark);
 }
@@ -390,10 +383,11 @@ void RaiseCondition(Frame::State& state, FrameObject& object, int32_t condition)
     }
     ++state.raiseDepth;
     const Trigger trigger{object.record.data(), condition};
-    const std::vector<uint32_t>& lines = object.eventsByFirstCondition[size_t(condition)];
-    for (size_t i = 0; i < lines.size(); ++i) {
-        RunEvent(state, state.events[lines[i]], &trigger, state.raiseDepth);
-    }
+    // By index: an event added while these lines run (from a callback of the
+    // host's caller) may move the list.
+    const std::vector<const CompiledEvent*>& lines =
+        object.eventsByFirstCondition[size_t(condition)];
+    for (size_t i = 0; i < lines.size(); ++i) RunEvent(state, *lines[i], &trigger);
     --state.raiseDepth;
 }
 

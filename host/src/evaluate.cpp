@@ -1,6 +1,6 @@
-// Evaluating expression trees. Object expressions call the routine and let it
-// pull its arguments through the first/next expression-parameter services,
-// which evaluate them here, lazily, in the order the routine asks.
+// Evaluating compiled expression trees. Object expressions call the routine
+// and let it pull its arguments through the first/next expression-parameter
+// services, which evaluate them here, lazily, in the order the routine asks.
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -124,10 +124,9 @@ Value NumberFromText(const char* text) {
     return Value::Int(0);
 }
 
-Value CallHostFunction(Frame::State& state, const Expr& e, int32_t depth) {
-    const std::vector<Expr>& args = e.args();
-    auto arg = [&](size_t i) { return Evaluate(state, args[i], depth + 1); };
-    switch (e.function()) {
+Value CallHostFunction(Frame::State& state, const Node& node) {
+    auto arg = [&](size_t i) { return Evaluate(state, node.args[i]); };
+    switch (node.function) {
         case HostFunction::RGB: {
             const uint32_t r = uint32_t(ToInt(arg(0))) & 0xFF, g = uint32_t(ToInt(arg(1))) & 0xFF,
                            b = uint32_t(ToInt(arg(2))) & 0xFF;
@@ -154,7 +153,7 @@ Value CallHostFunction(Frame::State& state, const Expr& e, int32_t depth) {
         case HostFunction::Max: {
             Value a = arg(0), b = arg(1);
             const bool less = Compare(a, CompareOp::Less, b);
-            return (e.function() == HostFunction::Min) == less ? a : b;
+            return (node.function == HostFunction::Min) == less ? a : b;
         }
         case HostFunction::Abs: {
             Value v = arg(0);
@@ -201,65 +200,57 @@ const char* TextOf(Frame::State& state, const Value& value) {
     return text ? text : "";
 }
 
-int32_t RawOf(const Value& value) {
-    switch (value.kind) {
-        case ValueKind::String:
-            return int32_t(reinterpret_cast<uintptr_t>(value.s));
-        case ValueKind::Address:
-            return int32_t(reinterpret_cast<uintptr_t>(value.p));
-        default:
-            return ToInt(value);
-    }
-}
+namespace {
 
-Value CallExpressionRoutine(Frame::State& state, FrameObject& object, ExpressionRoutine routine,
-                            const Expr& node, int32_t depth) {
-    void* runData = object.record.data();
-    const size_t index = state.expressionCalls.size();
-    state.expressionCalls.push_back({runData, &node, 0, depth});
-    // Handles are small positive numbers: they reach the services through
-    // the low 16 bits, sign-extended.
-    const int32_t handle = int32_t(index + 1);
-    const size_t slot = state.Trace(Service::ExpressionRoutine, runData, node.number(), handle, 0);
-
-    // Each call starts unmarked and leaves the mark as the caller had it, so
-    // an inner call can't unmark an outer string result, nor mark it.
-    HostObjectHeader* header = object.record.header();
-    const uint16_t saved = header->expressionFlags & kExpressionReturnsString;
-    header->expressionFlags &= uint16_t(~kExpressionReturnsString);
-    const int32_t result = routine(runData, handle);
-    const bool isString = (header->expressionFlags & kExpressionReturnsString) != 0;
-    header->expressionFlags =
-        uint16_t((header->expressionFlags & ~kExpressionReturnsString) | saved);
-
-    state.expressionCalls.resize(index);
-    state.SetTraceResult(slot, result);
-    if (isString) return Value::String(reinterpret_cast<const char*>(uintptr_t(uint32_t(result))));
-    return Value::Int(result);
-}
-
-Value Evaluate(Frame::State& state, const Expr& e, int32_t depth) {
-    if (depth > kMaxEvaluationDepth) {
+inline Value CallRoutineOf(Frame::State& state, const Node& node) {
+    void* runData = node.runData;
+    const uint32_t index = state.expressionDepth;
+    if (index >= kMaxExpressionCalls) [[unlikely]] {
         state.Fault();
         return Value::Int(0);
     }
-    switch (e.op()) {
+    state.expressionCalls[index] = {runData, &node, node.args};
+    state.expressionDepth = index + 1;
+    // Handles are small positive numbers: they reach the services through
+    // the low 16 bits, sign-extended.
+    const int32_t handle = int32_t(index + 1);
+    const size_t slot = state.Trace(Service::ExpressionRoutine, runData, node.number, handle, 0);
+
+    // Each call starts unmarked and leaves the mark as the caller had it, so
+    // an inner call can't unmark an outer string result, nor mark it.
+    auto header = static_cast<HostObjectHeader*>(runData);
+    const uint16_t flags = header->expressionFlags;
+    header->expressionFlags = uint16_t(flags & ~kExpressionReturnsString);
+    const int32_t result = node.routine(runData, handle);
+    const uint16_t after = header->expressionFlags;
+    header->expressionFlags =
+        uint16_t((after & ~kExpressionReturnsString) | (flags & kExpressionReturnsString));
+
+    state.expressionDepth = index;
+    state.SetTraceResult(slot, result);
+    if (after & kExpressionReturnsString) {
+        return Value::String(reinterpret_cast<const char*>(uintptr_t(uint32_t(result))));
+    }
+    return Value::Int(result);
+}
+
+}  // namespace
+
+Value CallExpressionRoutine(Frame::State& state, const Node& node) {
+    return CallRoutineOf(state, node);
+}
+
+Value EvaluateTree(Frame::State& state, const Node& node) {
+    switch (node.op) {
         case ExprOp::Constant:
-            switch (e.constantKind()) {
-                case ValueKind::Float:
-                    return Value::Float(e.floatValue());
-                case ValueKind::String:
-                    return Value::String(e.stringValue().c_str());
-                default:
-                    return Value::Int(e.intValue());
-            }
+            return node.constant;
         case ExprOp::Negate: {
-            Value v = Evaluate(state, e.args()[0], depth + 1);
+            Value v = Evaluate(state, node.args[0]);
             if (v.kind == ValueKind::Float) return Value::Float(-v.f);
             return Value::Int(int32_t(0u - uint32_t(ToInt(v))));
         }
         case ExprOp::BitNot:
-            return Value::Int(~ToInt(Evaluate(state, e.args()[0], depth + 1)));
+            return Value::Int(~ToInt(Evaluate(state, node.args[0])));
         case ExprOp::Add:
         case ExprOp::Subtract:
         case ExprOp::Multiply:
@@ -271,9 +262,25 @@ Value Evaluate(Frame::State& state, const Expr& e, int32_t depth) {
         case ExprOp::BitXor:
         case ExprOp::ShiftLeft:
         case ExprOp::ShiftRight: {
-            Value a = Evaluate(state, e.args()[0], depth + 1);
-            Value b = Evaluate(state, e.args()[1], depth + 1);
-            return Arithmetic(state, e.op(), a, b);
+            Value a = Evaluate(state, node.args[0]);
+            Value b = Evaluate(state, node.args[1]);
+            if (a.kind == ValueKind::Int && b.kind == ValueKind::Int) {
+                // The usual case first, wrapping as Arithmetic does.
+                const uint32_t x = uint32_t(a.i), y = uint32_t(b.i);
+                switch (node.op) {
+                    case ExprOp::Add:
+                        return Value::Int(int32_t(x + y));
+                    case ExprOp::Subtract:
+                        return Value::Int(int32_t(x - y));
+                    case ExprOp::Multiply:
+                        return Value::Int(int32_t(x * y));
+                    case ExprOp::BitAnd:
+                        return Value::Int(int32_t(x & y));
+                    default:
+                        break;
+                }
+            }
+            return Arithmetic(state, node.op, a, b);
         }
         case ExprOp::Equal:
         case ExprOp::NotEqual:
@@ -281,33 +288,23 @@ Value Evaluate(Frame::State& state, const Expr& e, int32_t depth) {
         case ExprOp::LessEqual:
         case ExprOp::Greater:
         case ExprOp::GreaterEqual: {
-            Value a = Evaluate(state, e.args()[0], depth + 1);
-            Value b = Evaluate(state, e.args()[1], depth + 1);
-            return Value::Int(Compare(a, CompareOf(e.op()), b) ? 1 : 0);
+            Value a = Evaluate(state, node.args[0]);
+            Value b = Evaluate(state, node.args[1]);
+            return Value::Int(Compare(a, CompareOf(node.op), b) ? 1 : 0);
         }
         case ExprOp::Function:
-            return CallHostFunction(state, e, depth);
-        case ExprOp::ObjectExpression: {
-            FrameObject* object = state.Object(e.object());
-            auto routine = object && object->kind == ObjectKind::Kanvo
-                               ? reinterpret_cast<ExpressionRoutine>(
-                                     state.plugin.JumpTableEntry(AceKind::Expression, e.number()))
-                               : nullptr;
-            if (!routine || e.number() >= state.plugin.Count(AceKind::Expression)) {
+            return CallHostFunction(state, node);
+        case ExprOp::ObjectExpression:
+            if (!node.routine) [[unlikely]] {
                 state.Fault();
                 return Value::Int(0);
             }
-            return CallExpressionRoutine(state, *object, routine, e, depth);
-        }
-        case ExprOp::ObjectRecord: {
-            FrameObject* object = state.Object(e.object());
-            return Value::Address(object ? object->record.data() : nullptr);
-        }
-        case ExprOp::Options:
-            return Value::Address(e.optionsBlock());
+            return CallRoutineOf(state, node);
         case ExprOp::Global: {
-            if (e.number() < 0 || size_t(e.number()) >= state.globals.size()) return Value::Int(0);
-            const GlobalSlot& slot = state.globals[size_t(e.number())];
+            if (node.number < 0 || size_t(node.number) >= state.globals.size()) {
+                return Value::Int(0);
+            }
+            const GlobalSlot& slot = state.globals[size_t(node.number)];
             if (slot.kind == ValueKind::Float) return Value::Float(slot.f);
             if (slot.kind == ValueKind::String) {
                 // A copy: the slot may change before the event line ends.
@@ -316,6 +313,9 @@ Value Evaluate(Frame::State& state, const Expr& e, int32_t depth) {
             }
             return Value::Int(slot.i);
         }
+        case ExprOp::ObjectRecord:
+        case ExprOp::Options:
+            break;  // compiled into constants
     }
     return Value::Int(0);
 }

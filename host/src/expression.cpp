@@ -1,4 +1,4 @@
-// Building expression trees and the host's value conversions.
+// Building expression trees and keeping values.
 #include "host/expression.h"
 
 #include <charconv>
@@ -6,36 +6,6 @@
 #include <cstring>
 
 namespace host {
-
-int32_t ToInt(const Value& value) {
-    switch (value.kind) {
-        case ValueKind::Int:
-            return value.i;
-        case ValueKind::Float: {
-            const double f = value.f;
-            if (std::isnan(f)) return 0;
-            if (f >= 2147483647.0) return INT32_MAX;
-            if (f <= -2147483648.0) return INT32_MIN;
-            return int32_t(f);
-        }
-        case ValueKind::String:
-            return 0;
-        case ValueKind::Address:
-            return int32_t(reinterpret_cast<uintptr_t>(value.p));
-    }
-    return 0;
-}
-
-double ToFloat(const Value& value) {
-    switch (value.kind) {
-        case ValueKind::Int:
-            return value.i;
-        case ValueKind::Float:
-            return value.f;
-        default:
-            return ToInt(value);
-    }
-}
 
 int32_t OwnedValue::AsInt() const {
     Value value;

@@ -51,8 +51,6 @@ Frame::State::State(const Plugin& plugin, const Vocabulary* vocabulary, FrameSet
     backgroundColour = settings.backgroundColour;
     hostThread = std::this_thread::get_id();
     globals.resize(kGlobalSlots);
-    routineCalls.reserve(kCallStackReserve);
-    expressionCalls.reserve(kCallStackReserve);
     pushed.reserve(kCallStackReserve);
     delivering.reserve(kCallStackReserve);
     output = [](std::string_view line) {
@@ -73,19 +71,9 @@ Frame::State::~State() {
     UnregisterFrameWindow(settings.frameWindow);
 }
 
-FrameObject* Frame::State::KanvoByRecord(const void* runData) const {
-    for (const auto& object : objects) {
-        if (object->kind == ObjectKind::Kanvo && object->record.data() == runData) {
-            return object.get();
-        }
-    }
-    return nullptr;
-}
-
-size_t Frame::State::Trace(Service service, void* runData, int32_t a, int32_t b, int32_t result) {
-    if (!tracing.load(std::memory_order_relaxed) || std::this_thread::get_id() != hostThread) {
-        return SIZE_MAX;
-    }
+size_t Frame::State::TraceCall(Service service, void* runData, int32_t a, int32_t b,
+                               int32_t result) {
+    if (std::this_thread::get_id() != hostThread) return SIZE_MAX;
     trace.push_back({service, runData, a, b, result});
     return trace.size() - 1;
 }
@@ -206,6 +194,7 @@ ObjectId Frame::AddKanvo(const KanvoPlacement& placement, std::string* error) {
     }
     HostObjectHeader* header = object->record.header();
     header->runHeader = &s.run->run;
+    SetObjectNumber(header, ObjectId(s.objects.size()));
     header->objectWidth = placement.edit.objectWidth;
     header->objectHeight = placement.edit.objectHeight;
     header->identifier = s.plugin.Infos().identifier;
@@ -247,6 +236,7 @@ ObjectId Frame::AddActive(const ActivePlacement& placement, std::string* error) 
     }
     HostObjectHeader* header = object->record.header();
     header->runHeader = &s.run->run;
+    SetObjectNumber(header, ObjectId(s.objects.size()));
     header->identifier = kActiveIdentifier;
     header->currentImage = placement.image;
     header->hotSpotX = placement.hotSpotX;
@@ -462,15 +452,13 @@ bool Frame::AddEvent(Event event, std::string* error) {
         if (!check.Expression(a.value, 0) || !check.Expression(a.other, 0)) return false;
     }
 
-    const uint32_t index = uint32_t(s.events.size());
+    s.events.push_back(CompileEvent(s, event));
+    const CompiledEvent* compiled = s.events.back().get();
     const Condition& first = event.conditions.front();
-    const AceInfo* firstInfo =
-        first.kind == Condition::Kind::Object ? s.Info(AceKind::Condition, first.number) : nullptr;
     if (first.kind == Condition::Kind::Object) {
-        s.Object(first.object)->eventsByFirstCondition[size_t(first.number)].push_back(index);
+        s.Object(first.object)->eventsByFirstCondition[size_t(first.number)].push_back(compiled);
     }
-    if (!firstInfo || !firstInfo->RaisedByObject()) s.frameEvents.push_back(index);
-    s.events.push_back(std::move(event));
+    if (!compiled->conditions.front().raised) s.frameEvents.push_back(compiled);
     return true;
 }
 
@@ -523,9 +511,7 @@ void Frame::RunFrame() {
     }
     s.delivering.clear();
 
-    for (size_t i = 0; i < s.frameEvents.size(); ++i) {
-        RunEvent(s, s.events[s.frameEvents[i]], nullptr, 0);
-    }
+    for (size_t i = 0; i < s.frameEvents.size(); ++i) RunEvent(s, *s.frameEvents[i], nullptr);
 
     for (const auto& object : s.objects) {
         if (object->kind != ObjectKind::Kanvo) continue;
@@ -626,6 +612,8 @@ std::vector<Param> Typed(const Frame::State& s, AceKind kind, int32_t number,
 
 }  // namespace
 
+// Each call is compiled for itself, as AddEvent compiles a line, and run as
+// a line runs.
 ConditionResult Frame::CallCondition(ObjectId object, int32_t number,
                                      const std::vector<Param>& params, bool negated) {
     State& s = *state_;
@@ -633,11 +621,13 @@ ConditionResult Frame::CallCondition(ObjectId object, int32_t number,
     Condition condition =
         Condition::OfObject(object, number, Typed(s, AceKind::Condition, number, params));
     condition.negated = negated;
+    const Event event{{std::move(condition)}, {}};
+    const std::unique_ptr<CompiledEvent> compiled = CompileEvent(s, event, true);
     const StringArena::Mark mark = s.arena.Current();
     // Called directly, a condition the object raises is taken as raised.
     FrameObject* o = s.Object(object);
     Trigger trigger{o ? o->record.data() : nullptr, number};
-    ConditionResult result = EvaluateCondition(s, condition, &trigger, 0);
+    ConditionResult result = EvaluateCondition(s, compiled->conditions.front(), &trigger);
     s.arena.Release(mark);
     return result;
 }
@@ -645,10 +635,11 @@ ConditionResult Frame::CallCondition(ObjectId object, int32_t number,
 void Frame::CallAction(ObjectId object, int32_t number, const std::vector<Param>& params) {
     State& s = *state_;
     ActiveFrame scope(&s);
-    const Action action =
-        Action::OfObject(object, number, Typed(s, AceKind::Action, number, params));
+    const Event event{
+        {}, {Action::OfObject(object, number, Typed(s, AceKind::Action, number, params))}};
+    const std::unique_ptr<CompiledEvent> compiled = CompileEvent(s, event, true);
     const StringArena::Mark mark = s.arena.Current();
-    RunAction(s, action, 0);
+    RunAction(s, compiled->actions.front());
     s.arena.Release(mark);
 }
 
@@ -659,8 +650,9 @@ OwnedValue Frame::CallExpression(ObjectId object, int32_t number, const std::vec
 OwnedValue Frame::Evaluate(const Expr& expression) {
     State& s = *state_;
     ActiveFrame scope(&s);
+    const std::unique_ptr<CompiledExpression> compiled = CompileExpression(s, expression);
     const StringArena::Mark mark = s.arena.Current();
-    OwnedValue result = Own(host::Evaluate(s, expression, 0));
+    OwnedValue result = Own(host::Evaluate(s, *compiled->root));
     s.arena.Release(mark);
     return result;
 }
@@ -671,9 +663,9 @@ int32_t Frame::CallRoutine(ObjectId object, ActionRoutine routine,
     FrameObject* o = s.Object(object);
     if (!o || !routine) return 0;
     ActiveFrame scope(&s);
+    const std::unique_ptr<CompiledCall> compiled = CompileCall(s, *o, routine, params);
     const StringArena::Mark mark = s.arena.Current();
-    const int32_t result = host::CallRoutine(s, *o, routine, {AceKind::Action, -1}, params.data(),
-                                             uint32_t(params.size()), 0);
+    const int32_t result = host::CallRoutine(s, compiled->target);
     s.arena.Release(mark);
     return result;
 }
@@ -684,9 +676,10 @@ OwnedValue Frame::CallExpressionRoutine(ObjectId object, ExpressionRoutine routi
     FrameObject* o = s.Object(object);
     if (!o || !routine) return {};
     ActiveFrame scope(&s);
-    const Expr node = Expr::ObjectExpression(object, -1, args);
+    const Expr call = Expr::ObjectExpression(object, -1, args);
+    const std::unique_ptr<CompiledExpression> compiled = CompileExpression(s, call, routine);
     const StringArena::Mark mark = s.arena.Current();
-    OwnedValue result = Own(host::CallExpressionRoutine(s, *o, routine, node, 0));
+    OwnedValue result = Own(host::CallExpressionRoutine(s, *compiled->root));
     s.arena.Release(mark);
     return result;
 }

@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <thread>
 
 #include "host/frame.h"
+#include "program.h"
 #include "sdk/application.h"
 #include "string_arena.h"
 
@@ -41,6 +43,18 @@ struct RecordBlock {
     HostObjectHeader* header() const { return reinterpret_cast<HostObjectHeader*>(bytes.get()); }
 };
 
+// The host keeps each object's number in its own part of the object's header
+// (the first four bytes, which the object never reads), so that a record
+// handed to a service leads to its object at once.
+inline void SetObjectNumber(HostObjectHeader* header, ObjectId id) {
+    memcpy(header->reserved0, &id, sizeof id);
+}
+inline ObjectId ObjectNumberOf(const void* runData) {
+    ObjectId id;
+    memcpy(&id, runData, sizeof id);
+    return id;
+}
+
 struct FrameObject {
     ObjectKind kind = ObjectKind::Kanvo;
     std::string name;
@@ -53,7 +67,9 @@ struct FrameObject {
     bool shown = false;
     bool fetchedOnce = false;
     int32_t fetches = 0;
-    std::vector<std::vector<uint32_t>> eventsByFirstCondition;  // by condition number
+    // By condition number: the event lines that start with that condition of
+    // this object, in the order they were added.
+    std::vector<std::vector<const CompiledEvent*>> eventsByFirstCondition;
     // Active objects.
     uint16_t image = 0;
     int32_t hotSpotX = 0, hotSpotY = 0;
@@ -72,37 +88,33 @@ struct GlobalSlot {
     std::string s;
 };
 
-// A condition or action of the vocabulary, by number; -1 for a routine
-// called by its address alone.
-struct EntryRef {
-    AceKind kind;
-    int32_t number;
-};
-
 // A condition or action routine being called: where get-parameter reads.
 struct RoutineCall {
-    void* runData;
-    const Param* params;
-    uint32_t count;
-    uint32_t cursor;
-    uint32_t preCount;  // leading parameters already evaluated for the arguments
-    int32_t depth;
+    const RoutineTarget* target;
+    const CompiledParam* next;  // what get-parameter serves next
+    const CompiledParam* end;
+    // The leading parameters before preEnd were evaluated for the arguments:
+    // pre holds their values.
+    const CompiledParam* preEnd;
     Value pre[2];
-    EntryRef entry;
 };
 
 // An expression routine being called: what its handle reads.
 struct ExpressionCallRecord {
     void* runData;
-    const Expr* node;
-    uint32_t next;
-    int32_t depth;
+    const Node* node;
+    const Node* next;  // the argument the next-parameter service reads
 };
 
+// Condition and action routines nest only through raised events (and a
+// frame called by number from inside a routine), so this many are plenty.
+constexpr uint32_t kMaxRoutineCalls = 256;
+// Expression routines nest as deep as their trees (kMaxExpressionDepth) in
+// each raised line whose parameters are being read; a handle must stay a
+// positive 16-bit number.
+constexpr uint32_t kMaxExpressionCalls = 4096;
+
 constexpr int32_t kMaxRaiseDepth = 64;
-// An event line raised k levels deep evaluates its parameters from depth k + 1
-// on, so a tree that passed the check at depth 0 may run that much deeper.
-constexpr int32_t kMaxEvaluationDepth = kMaxExpressionDepth + kMaxRaiseDepth + 1;
 constexpr int32_t kMaxStringSpaceBytes = 64 * 1024 * 1024;
 
 struct Frame::State {
@@ -129,13 +141,19 @@ struct Frame::State {
     HostImage display;
 
     std::vector<std::unique_ptr<FrameObject>> objects;
-    std::vector<Event> events;
-    std::vector<uint32_t> frameEvents;  // run by the frame pass, in order
+    std::vector<std::unique_ptr<CompiledEvent>> events;
+    std::vector<const CompiledEvent*> frameEvents;  // run by the frame pass, in order
     int32_t frameCounter = 0;
 
     StringArena arena;
-    std::vector<RoutineCall> routineCalls;
-    std::vector<ExpressionCallRecord> expressionCalls;
+    // The routine calls running, innermost last: get-parameter reads the
+    // one just below callTop.
+    RoutineCall routineCalls[kMaxRoutineCalls];
+    RoutineCall* callTop = routineCalls;
+    // The expression routine calls running, innermost last; call k has the
+    // handle k + 1.
+    ExpressionCallRecord expressionCalls[kMaxExpressionCalls];
+    uint32_t expressionDepth = 0;
     std::vector<Trigger> triggers;  // innermost last
     int32_t raiseDepth = 0;
 
@@ -159,14 +177,33 @@ struct Frame::State {
     FrameObject* Object(ObjectId id) const {
         return id >= 0 && size_t(id) < objects.size() ? objects[size_t(id)].get() : nullptr;
     }
-    FrameObject* KanvoByRecord(const void* runData) const;
+    // The Kanvo object whose record this is, or null: found by the number
+    // the host keeps in the record's header.
+    FrameObject* KanvoByRecord(const void* runData) const {
+        if (!runData) return nullptr;
+        FrameObject* object = Object(ObjectNumberOf(runData));
+        return object && object->kind == ObjectKind::Kanvo && object->record.data() == runData
+                   ? object
+                   : nullptr;
+    }
     const AceInfo* Info(AceKind kind, int32_t number) const {
         return vocabulary ? vocabulary->Find(kind, number) : nullptr;
     }
     // Records a call when tracing, in the order the calls began; the result
     // is filled in when the call ends (SetTraceResult with the returned slot).
-    size_t Trace(Service service, void* runData, int32_t a, int32_t b, int32_t result);
+    // With tracing off, one load and a branch.
+    bool Tracing() const { return tracing.load(std::memory_order_relaxed); }
+    size_t Trace(Service service, void* runData, int32_t a, int32_t b, int32_t result) {
+        if (!Tracing()) [[likely]]
+            return SIZE_MAX;
+        return TraceCall(service, runData, a, b, result);
+    }
+    size_t TraceCall(Service service, void* runData, int32_t a, int32_t b, int32_t result);
     void SetTraceResult(size_t slot, int32_t result) {
+        if (slot != SIZE_MAX) [[unlikely]]
+            SetTracedResult(slot, result);
+    }
+    void SetTracedResult(size_t slot, int32_t result) {
         if (slot < trace.size()) trace[slot].result = result;
     }
     void Fault() { ++protocolFaults; }
@@ -179,33 +216,61 @@ struct Frame::State {
     void UpdateRectangles();
 };
 
+// ---- Compiling (compile.cpp) ---------------------------------------------------------
+
+// An event already checked by AddEvent (parameter types filled in). The
+// compiled event keeps copies of its texts and options blocks, unless
+// `borrow`: then the event must outlive it, and the routines get the
+// addresses of the event's own (as for the calls by number, whose callers
+// may look at what a routine was handed after the call).
+std::unique_ptr<CompiledEvent> CompileEvent(Frame::State& state, const Event& event,
+                                            bool borrow = false);
+// A tree on its own, borrowing from it; with `routine`, a root that is an
+// object expression calls that routine instead of the jump table's.
+std::unique_ptr<CompiledExpression> CompileExpression(Frame::State& state, const Expr& expression,
+                                                      ExpressionRoutine routine = nullptr);
+// Parameters on their own, borrowing from them.
+std::unique_ptr<CompiledCall> CompileCall(Frame::State& state, FrameObject& object,
+                                          ActionRoutine routine, const std::vector<Param>& params);
+
 // ---- The engine (evaluate.cpp, engine.cpp) --------------------------------------------
 
-Value Evaluate(Frame::State& state, const Expr& expression, int32_t depth);
-Value CallExpressionRoutine(Frame::State& state, FrameObject& object, ExpressionRoutine routine,
-                            const Expr& node, int32_t depth);
+Value EvaluateTree(Frame::State& state, const Node& node);
+inline Value Evaluate(Frame::State& state, const Node& node) {
+    if (node.op == ExprOp::Constant) return node.constant;
+    return EvaluateTree(state, node);
+}
+Value CallExpressionRoutine(Frame::State& state, const Node& node);
 // Text of a value in string space ("" for an address).
 const char* TextOf(Frame::State& state, const Value& value);
 // A value as a routine argument or an unconverted parameter.
-int32_t RawOf(const Value& value);
+inline int32_t RawOf(const Value& value) {
+    switch (value.kind) {
+        case ValueKind::String:
+            return int32_t(reinterpret_cast<uintptr_t>(value.s));
+        case ValueKind::Address:
+            return int32_t(reinterpret_cast<uintptr_t>(value.p));
+        default:
+            return ToInt(value);
+    }
+}
 
-int32_t CallRoutine(Frame::State& state, FrameObject& object, ActionRoutine routine, EntryRef entry,
-                    const Param* params, uint32_t count, int32_t depth);
+int32_t CallRoutine(Frame::State& state, const RoutineTarget& target);
 // What a parameter of type code `type` hands a routine ("a string"), and
 // whether a value of `kind` is that; null, and any kind, for a code the
 // host gives no kind (a parameter built without one).
 const char* ParamKindTaken(uint16_t type);
 bool ParamTakes(uint16_t type, ValueKind kind);
 const char* ValueKindName(ValueKind kind);  // "a number", "a string", "an address"
-// False when parameter k of the call is not of its kind: `value` becomes the
-// neutral value of the kind (0, or an empty string's address) and the run
-// stops with the reason.
-bool GuardParameter(Frame::State& state, const RoutineCall& call, uint32_t k, Value& value);
+// Parameter k of the call is not of its kind: `value` becomes the neutral
+// value of the kind (0, or an empty string's address) and the run stops
+// with the reason.
+void RefuseParameter(Frame::State& state, const RoutineTarget& target, uint32_t k, Value& value);
 
-ConditionResult EvaluateCondition(Frame::State& state, const Condition& condition,
-                                  const Trigger* trigger, int32_t depth);
-void RunAction(Frame::State& state, const Action& action, int32_t depth);
-void RunEvent(Frame::State& state, const Event& event, const Trigger* trigger, int32_t depth);
+ConditionResult EvaluateCondition(Frame::State& state, const CompiledCondition& condition,
+                                  const Trigger* trigger);
+void RunAction(Frame::State& state, const CompiledAction& action);
+void RunEvent(Frame::State& state, const CompiledEvent& event, const Trigger* trigger);
 // The events that start with `condition` of the object, run now.
 void RaiseCondition(Frame::State& state, FrameObject& object, int32_t condition);
 

@@ -13,11 +13,13 @@ namespace {
 
 thread_local Frame::State* activeFrame = nullptr;
 
-Frame::State* StateOf(void* runData) {
-    if (!runData) return nullptr;
+// The host laid out every record it hands out with its run header, which
+// leads back to the frame.
+inline Frame::State* StateOf(void* runData) {
+    if (!runData) [[unlikely]]
+        return nullptr;
     auto header = static_cast<HostObjectHeader*>(runData);
-    auto run = reinterpret_cast<HostRunHeader*>(header->runHeader);
-    return run ? run->state : nullptr;
+    return reinterpret_cast<HostRunHeader*>(header->runHeader)->state;
 }
 
 int32_t KANVO_STDCALL GenerateEventService(void* runData, int32_t condition, int32_t) {
@@ -64,42 +66,43 @@ int32_t KANVO_STDCALL StringSpaceService(void* runData, int32_t, int32_t bytes) 
     return result;
 }
 
-int32_t ExpressionParameter(void* runData, int32_t readType, int32_t handle, bool first) {
-    Frame::State* state = StateOf(runData);
-    if (!state) return 0;
-    const size_t index = size_t(uint32_t(handle) - 1);
-    if (handle <= 0 || index >= state->expressionCalls.size() ||
-        state->expressionCalls[index].runData != runData) {
+inline int32_t ExpressionParameter(Frame::State* state, void* runData, int32_t readType,
+                                   int32_t handle, bool first) {
+    const uint32_t index = uint32_t(handle) - 1;
+    if (index >= state->expressionDepth || state->expressionCalls[index].runData != runData)
+        [[unlikely]] {
         state->Fault();
         return 0;
     }
     ExpressionCallRecord& call = state->expressionCalls[index];
-    if (first) call.next = 0;
-    const std::vector<Expr>& args = call.node->args();
-    if (call.next >= args.size()) {
+    const Node* args = call.node->args;
+    if (first) call.next = args;
+    if (call.next >= args + call.node->argCount) [[unlikely]] {
         // Read past the last argument: the routine and its registration disagree.
         state->Fault();
         return 0;
     }
-    const Expr& arg = args[call.next++];
-    const int32_t depth = call.depth;  // `call` may move while the argument runs
-    int32_t result = 0;
+    // `call` may move while the argument runs.
+    const Node& arg = *call.next++;
     try {
-        Value value = Evaluate(*state, arg, depth + 1);
-        result =
-            readType == kReadString ? RawOf(Value::String(TextOf(*state, value))) : ToInt(value);
+        const Value value = Evaluate(*state, arg);
+        if (readType == kReadString) {
+            return value.kind == ValueKind::String ? RawOf(value)
+                                                   : RawOf(Value::String(TextOf(*state, value)));
+        }
+        return ToInt(value);
     } catch (...) {
         state->Fault();
+        return 0;
     }
-    return result;
 }
 
-int32_t TracedExpressionParameter(Service service, void* runData, int32_t readType,
-                                  int32_t handle) {
+inline int32_t TracedExpressionParameter(Service service, void* runData, int32_t readType,
+                                         int32_t handle) {
     Frame::State* state = StateOf(runData);
     if (!state) return 0;
     const size_t slot = state->Trace(service, runData, readType, handle, 0);
-    const int32_t result = ExpressionParameter(runData, readType, handle,
+    const int32_t result = ExpressionParameter(state, runData, readType, handle,
                                                service == Service::FirstExpressionParameter);
     state->SetTraceResult(slot, result);
     return result;
@@ -115,41 +118,63 @@ int32_t KANVO_STDCALL NextExpressionParameterService(void* runData, int32_t read
     return TracedExpressionParameter(Service::NextExpressionParameter, runData, readType, handle);
 }
 
+// What get-parameter hands out for a value in `mode`.
+inline int32_t InMode(const Value& value, int32_t mode) {
+    if (mode == kParamFloat) {
+        const float single = float(ToFloat(value));
+        int32_t bits;
+        memcpy(&bits, &single, sizeof bits);
+        return bits;
+    }
+    return mode == kParamUnconverted ? RawOf(value) : ToInt(value);
+}
+
+// Parameter `param` of the call, in `mode`: a constant as it was worked out
+// when the line was compiled, one evaluated for the arguments as it was
+// then, any other evaluated now and checked.
+inline int32_t Serve(Frame::State* state, RoutineCall& call, const CompiledParam& param,
+                     int32_t mode) {
+    if (param.ready) return param.InMode(mode);
+    try {
+        Value value = &param < call.preEnd ? call.pre[&param - call.target->params]
+                                           : Evaluate(*state, *param.value);
+        if (!param.Takes(value)) [[unlikely]] {
+            RefuseParameter(*state, *call.target, uint32_t(&param - call.target->params), value);
+        }
+        return InMode(value, mode);
+    } catch (...) {
+        state->Fault();
+        return 0;
+    }
+}
+
+// Every read but that of a constant with tracing off.
+__attribute__((noinline)) int32_t ServeOther(Frame::State* state, void* runData, RoutineCall& call,
+                                             int32_t mode) {
+    const size_t slot = state->Trace(Service::GetParameter, runData, mode, 0, 0);
+    if (call.next >= call.end) {
+        state->Fault();
+        return 0;
+    }
+    const int32_t result = Serve(state, call, *call.next++, mode);
+    state->SetTraceResult(slot, result);
+    return result;
+}
+
 int32_t KANVO_STDCALL GetParameterService(void* runData, int32_t mode, int32_t) {
     Frame::State* state = StateOf(runData);
     if (!state) return 0;
-    if (state->routineCalls.empty()) {
+    if (state->callTop == state->routineCalls) [[unlikely]] {
         state->Fault();
         return 0;
     }
-    const size_t index = state->routineCalls.size() - 1;
-    RoutineCall& call = state->routineCalls[index];
-    if (call.cursor >= call.count) {
-        state->Fault();
-        state->Trace(Service::GetParameter, runData, mode, 0, 0);
-        return 0;
+    RoutineCall& call = state->callTop[-1];
+    const CompiledParam* param = call.next;
+    if (param < call.end && param->ready && !state->Tracing()) [[likely]] {
+        call.next = param + 1;
+        return param->InMode(mode);
     }
-    const uint32_t k = call.cursor++;
-    const size_t slot = state->Trace(Service::GetParameter, runData, mode, 0, 0);
-    int32_t result = 0;
-    try {
-        Value value = k < call.preCount ? call.pre[k]
-                                        : Evaluate(*state, call.params[k].value, call.depth + 1);
-        // `call` may have moved while the parameter ran.
-        GuardParameter(*state, state->routineCalls[index], k, value);
-        if (mode == kParamFloat) {
-            const float single = float(ToFloat(value));
-            memcpy(&result, &single, sizeof result);
-        } else if (mode == kParamUnconverted) {
-            result = RawOf(value);
-        } else {
-            result = ToInt(value);
-        }
-    } catch (...) {
-        state->Fault();
-    }
-    state->SetTraceResult(slot, result);
-    return result;
+    return ServeOther(state, runData, call, mode);
 }
 
 // The routine is handed no object: it works on the frame whose plug-in call

@@ -80,8 +80,35 @@ struct OwnedValue {
 // The host's own conversions, used everywhere a value changes kind.
 // Floats go to integers toward zero, saturating, NaN to 0; strings read as 0
 // where a number is wanted; addresses as their 32-bit value.
-int32_t ToInt(const Value& value);
-double ToFloat(const Value& value);
+inline int32_t FloatToInt(double f) {
+    if (f != f) return 0;
+    if (f >= 2147483647.0) return INT32_MAX;
+    if (f <= -2147483648.0) return INT32_MIN;
+    return int32_t(f);
+}
+inline int32_t ToInt(const Value& value) {
+    switch (value.kind) {
+        case ValueKind::Int:
+            return value.i;
+        case ValueKind::Float:
+            return FloatToInt(value.f);
+        case ValueKind::String:
+            return 0;
+        case ValueKind::Address:
+            return int32_t(reinterpret_cast<uintptr_t>(value.p));
+    }
+    return 0;
+}
+inline double ToFloat(const Value& value) {
+    switch (value.kind) {
+        case ValueKind::Int:
+            return value.i;
+        case ValueKind::Float:
+            return value.f;
+        default:
+            return ToInt(value);
+    }
+}
 
 enum class ExprOp : uint8_t {
     Constant,
