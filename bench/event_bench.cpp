@@ -1,5 +1,5 @@
-// The event engine's cost per event line, and a callback blit's per pixel
-// beside it (KanvoCallbackBlit). The line is one condition, one action and a nested
+// The event engine's cost per event line, for later per-pixel callback work
+// to be measured against. The line is one condition, one action and a nested
 // expression of the same object:
 //
 //   when Canvas: (5, 7) is inside image
@@ -175,6 +175,118 @@ void KanvoEmptyFrame(benchmark::State& state) {
     for (auto _ : state) bench.frame->RunFrame();
 }
 
+// ---- An event per pixel ------------------------------------------------------------
+//
+// A 640 x 480 canvas loops through its image with flags 3 (get and set the
+// colour); the only event line is
+//
+//   when Canvas: On callback "pixel"
+//       Canvas: Return Canvas.Blend(Canvas.CallbackSrcCol(), 0xFFFFFF, Canvas.CallbackX()) to
+//       callback
+//
+// KanvoPixelLoop: the loop action, one event per pixel. KanvoRaisedLine: the
+// same loop raising events whose line only matches its name (no action): what
+// an event costs before its line does anything. PlainPixelLoop: the same work
+// as a plain C++ loop over the pixels, the bound.
+
+constexpr int32_t kLoopWidth = 640, kLoopHeight = 480;
+constexpr int32_t kConditionStartLoop = 4;  // "On loading succeeded": a raised condition
+constexpr int32_t kConditionOnCallback = 8, kActionReturn = 94, kActionLoopThroughImage = 95;
+constexpr int32_t kExpressionCallbackX = 17, kExpressionBlend = 24, kExpressionCallbackSrcCol = 54;
+
+struct LoopBench : Bench {
+    explicit LoopBench(bool returnColour) : Bench(0) {
+        if (!frame) return;
+        host::KanvoPlacement placement;
+        placement.name = "Looped";
+        placement.edit.blankWidth = placement.edit.objectWidth = kLoopWidth;
+        placement.edit.blankHeight = placement.edit.objectHeight = kLoopHeight;
+        looped = frame->AddKanvo(placement);
+        std::vector<host::Action> actions;
+        if (returnColour) {
+            const Expr blend = Expr::ObjectExpression(
+                looped, kExpressionBlend,
+                {Expr::ObjectExpression(looped, kExpressionCallbackSrcCol, {}), Expr::Int(0xFFFFFF),
+                 Expr::ObjectExpression(looped, kExpressionCallbackX, {})});
+            actions.push_back(
+                host::Action::OfObject(looped, kActionReturn, {Param::Colour(blend)}));
+        }
+        frame->AddEvent(
+            {{host::Condition::OfObject(looped, kConditionOnCallback, {Param::String("pixel")})},
+             std::move(actions)});
+        // The loop runs from a compiled line too: raised as the object raises
+        // its conditions, so nothing is compiled or allocated per loop.
+        frame->AddEvent({{host::Condition::OfObject(looped, kConditionStartLoop)},
+                         {host::Action::OfObject(looped, kActionLoopThroughImage,
+                                                 {Param::Number(3), Param::String("pixel")})}});
+        record = frame->Record(looped);
+    }
+    void Loop() { frame->runHeader().generateEvent(record, kConditionStartLoop, 0); }
+    void* record = nullptr;
+    host::ObjectId looped = host::kNoObject;
+};
+
+void RunLoopBench(benchmark::State& state, bool returnColour) {
+    LoopBench bench(returnColour);
+    if (!bench.frame) {
+        state.SkipWithError("the plug-ins did not load");
+        return;
+    }
+    bench.Loop();
+    const int64_t before = allocations.load();
+    for (auto _ : state) bench.Loop();
+    const double events = double(state.iterations()) * kLoopWidth * kLoopHeight;
+    state.counters["allocs/event"] = double(allocations.load() - before) / events;
+    state.counters["ns/event"] = benchmark::Counter(
+        events * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(int64_t(events));
+}
+
+void KanvoPixelLoop(benchmark::State& state) {
+    RunLoopBench(state, true);
+}
+void KanvoRaisedLine(benchmark::State& state) {
+    RunLoopBench(state, false);
+}
+
+// Blend(A, B, amount) as the expression computes it.
+uint32_t PlainBlend(uint32_t a, uint32_t b, int32_t amount) {
+    const double f = float(double(amount) / 255.0);
+    uint32_t result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double from = double((a >> shift) & 0xFF), to = double((b >> shift) & 0xFF);
+        result |= (uint32_t(int64_t((to - from) * f + from)) & 0xFF) << shift;
+    }
+    return result;
+}
+
+void PlainPixelLoop(benchmark::State& state) {
+    HostImage image;
+    image.Create(kLoopWidth, kLoopHeight, HostImage::GetPrototype(24));
+    image.Fill(0x336699);
+    for (auto _ : state) {
+        uint8_t* top = image.LockBuffer();
+        const int32_t pitch = image.GetPitch();
+        for (int32_t y = kLoopHeight - 1; y >= 0; --y) {
+            uint8_t* pixel = top + ptrdiff_t(y) * pitch;
+            for (int32_t x = 0; x < kLoopWidth; ++x, pixel += 3) {
+                const uint32_t source =
+                    pixel[2] | uint32_t(pixel[1]) << 8 | uint32_t(pixel[0]) << 16;
+                const uint32_t colour = PlainBlend(source, 0xFFFFFF, 0);
+                pixel[0] = uint8_t(colour >> 16);
+                pixel[1] = uint8_t(colour >> 8);
+                pixel[2] = uint8_t(colour);
+            }
+        }
+        image.UnlockBuffer(top);
+        benchmark::ClobberMemory();
+    }
+    const double events = double(state.iterations()) * kLoopWidth * kLoopHeight;
+    state.counters["ns/event"] = benchmark::Counter(
+        events * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(int64_t(events));
+}
+
 // A callback blit of 640 x 480: one event line per pixel, raised from inside
 // the blit, reading both colours and returning one:
 //
@@ -182,10 +294,9 @@ void KanvoEmptyFrame(benchmark::State& state) {
 //       Canvas: Return CallbackSrcCol() XOR CallbackDestCol() to callback
 //
 // Its time per pixel (items) is set beside KanvoEventLine's per line.
-constexpr int32_t kConditionOnCallback = 8, kActionBlitImage = 63, kActionAddImage = 17,
-                  kActionSetEditingImage = 29, kActionSetBlitTransparent = 37,
-                  kActionReturnToCallback = 94, kActionSetBlitCallback = 136,
-                  kExpressionSrcCol = 54, kExpressionDestCol = 55;
+constexpr int32_t kActionBlitImage = 63, kActionAddImage = 17, kActionSetEditingImage = 29,
+                  kActionSetBlitTransparent = 37, kActionSetBlitCallback = 136,
+                  kExpressionDestCol = 55;
 
 void KanvoCallbackBlit(benchmark::State& state) {
     Bench bench(0);
@@ -201,10 +312,10 @@ void KanvoCallbackBlit(benchmark::State& state) {
     f.CallAction(c, kActionSetBlitTransparent, {Param::Number(0)});
     f.CallAction(c, kActionSetBlitCallback, {Param::String("px")});
     const Expr mixed =
-        Expr::Binary(ExprOp::BitXor, Expr::ObjectExpression(c, kExpressionSrcCol, {}),
+        Expr::Binary(ExprOp::BitXor, Expr::ObjectExpression(c, kExpressionCallbackSrcCol, {}),
                      Expr::ObjectExpression(c, kExpressionDestCol, {}));
     f.AddEvent({{host::Condition::OfObject(c, kConditionOnCallback, {Param::String("px")})},
-                {host::Action::OfObject(c, kActionReturnToCallback, {Param::Colour(mixed)})}});
+                {host::Action::OfObject(c, kActionReturn, {Param::Colour(mixed)})}});
     for (auto _ : state) f.CallAction(c, kActionBlitImage, {Param::Number(2)});
     state.SetItemsProcessed(int64_t(state.iterations()) * 640 * 480);
 }
@@ -213,9 +324,15 @@ BENCHMARK(KanvoEventLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(KanvoCallbackBlit)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerDirectCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(KanvoEmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KanvoPixelLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(KanvoRaisedLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPixelLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kanvo_bench::RunWithRatios(argc, argv, {{"KanvoEventLine", "PeerDirectCalls"}});
+    return kanvo_bench::RunWithRatios(argc, argv,
+                                      {{"KanvoEventLine", "PeerDirectCalls"},
+                                       {"KanvoPixelLoop", "PlainPixelLoop"},
+                                       {"KanvoRaisedLine", "PlainPixelLoop"}});
 }

@@ -28,6 +28,89 @@ size_t CountNodes(const std::vector<Param>& params) {
     return count;
 }
 
+bool BinaryArithmetic(ExprOp op) {
+    switch (op) {
+        case ExprOp::Add:
+        case ExprOp::Subtract:
+        case ExprOp::Multiply:
+        case ExprOp::Divide:
+        case ExprOp::Modulo:
+        case ExprOp::Power:
+        case ExprOp::BitAnd:
+        case ExprOp::BitOr:
+        case ExprOp::BitXor:
+        case ExprOp::ShiftLeft:
+        case ExprOp::ShiftRight:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// What the node's value is sure to be, from its operator and its operands':
+// the host's arithmetic stays integer while neither side is a float, and
+// object expressions give integers or strings.
+void MarkKinds(Node& node) {
+    const Node* a = node.args;
+    auto all = [&](bool Node::*flag) {
+        for (uint16_t i = 0; i < node.argCount; ++i) {
+            if (!(a[i].*flag)) return false;
+        }
+        return true;
+    };
+    switch (node.op) {
+        case ExprOp::Constant:
+            node.integerOnly = node.constant.kind == ValueKind::Int;
+            node.neverFloat = node.constant.kind != ValueKind::Float;
+            return;
+        case ExprOp::ObjectExpression:
+            node.neverFloat = true;
+            return;
+        case ExprOp::BitNot:
+        case ExprOp::Equal:
+        case ExprOp::NotEqual:
+        case ExprOp::Less:
+        case ExprOp::LessEqual:
+        case ExprOp::Greater:
+        case ExprOp::GreaterEqual:
+            node.integerOnly = node.neverFloat = true;
+            return;
+        case ExprOp::Negate:
+            node.integerOnly = node.neverFloat = all(&Node::neverFloat);
+            return;
+        case ExprOp::Function:
+            switch (node.function) {
+                case HostFunction::RGB:
+                case HostFunction::Random:
+                case HostFunction::FrameCount:
+                case HostFunction::Int:
+                case HostFunction::Len:
+                case HostFunction::Round:
+                    node.integerOnly = node.neverFloat = true;
+                    return;
+                case HostFunction::Str:
+                    node.neverFloat = true;
+                    return;
+                case HostFunction::Min:
+                case HostFunction::Max:
+                case HostFunction::Abs:
+                    node.integerOnly = all(&Node::integerOnly);
+                    node.neverFloat = all(&Node::neverFloat);
+                    return;
+                default:
+                    return;
+            }
+        default:
+            break;
+    }
+    if (!BinaryArithmetic(node.op) || node.op == ExprOp::Power) return;
+    // Operands that are never floats make an integer, but for "+", which
+    // joins a string operand's text with the other.
+    node.neverFloat = all(&Node::neverFloat);
+    node.integerOnly = node.op == ExprOp::Add ? all(&Node::integerOnly) : node.neverFloat;
+    node.integerArithmetic = node.integerOnly;
+}
+
 // Operators and functions whose value follows from their arguments alone.
 bool Pure(const Node& node) {
     switch (node.op) {
@@ -75,6 +158,14 @@ public:
         return node;
     }
 
+    // Every constant's integer form, once the nodes are placed.
+    void Finish() {
+        for (size_t i = 0; i < usedNodes_; ++i) {
+            Node& node = p_.nodes[i];
+            if (node.op == ExprOp::Constant) node.asInteger = ToInt(node.constant);
+        }
+    }
+
     RoutineTarget Routine(ObjectId id, AceKind kind, int32_t number,
                           const std::vector<Param>& params) {
         RoutineTarget target;
@@ -82,7 +173,8 @@ public:
         FrameObject* object = s_.Object(id);
         if (object && object->kind == ObjectKind::Kanvo && number >= 0 &&
             number < s_.plugin.Count(kind)) {
-            target.routine = reinterpret_cast<ActionRoutine>(s_.plugin.JumpTableEntry(kind, number));
+            target.routine =
+                reinterpret_cast<ActionRoutine>(s_.plugin.JumpTableEntry(kind, number));
             target.runData = object->record.data();
         }
         Params(target, params);
@@ -151,11 +243,13 @@ private:
                         node.constant = Value::Int(e.intValue());
                         break;
                 }
+                MarkKinds(node);
                 return;
             case ExprOp::ObjectRecord: {
                 FrameObject* object = s_.Object(e.object());
                 node.op = ExprOp::Constant;
                 node.constant = Value::Address(object ? object->record.data() : nullptr);
+                MarkKinds(node);
                 return;
             }
             case ExprOp::Options: {
@@ -167,6 +261,7 @@ private:
                 }
                 node.op = ExprOp::Constant;
                 node.constant = Value::Address(block);
+                MarkKinds(node);
                 return;
             }
             case ExprOp::ObjectExpression: {
@@ -186,12 +281,14 @@ private:
         node.argCount = uint16_t(args.size());
         Node* placed = Take(args.size());
         node.args = placed;
+        node.argsEnd = placed + args.size();
         bool constantArgs = true;
         for (size_t i = 0; i < args.size(); ++i) {
             Fill(placed[i], args[i], depth + 1);
             constantArgs = constantArgs && placed[i].op == ExprOp::Constant;
         }
         if (constantArgs && Pure(node)) Fold(node);
+        MarkKinds(node);
     }
 
     // Works the node out now; it becomes a constant. A text it makes is kept
@@ -203,7 +300,7 @@ private:
         s_.arena.Release(mark);
         node.op = ExprOp::Constant;
         node.constant = value;
-        node.args = nullptr;
+        node.args = node.argsEnd = nullptr;
         node.argCount = 0;
     }
 
@@ -317,6 +414,7 @@ std::unique_ptr<CompiledEvent> CompileEvent(Frame::State& s, const Event& event,
                 break;
         }
     }
+    build.Finish();
     return compiled;
 }
 
@@ -331,6 +429,7 @@ std::unique_ptr<CompiledExpression> CompileExpression(Frame::State& s, const Exp
         root->routine = object ? routine : nullptr;
         root->runData = object ? object->record.data() : nullptr;
     }
+    build.Finish();
     compiled->root = root;
     return compiled;
 }
@@ -343,6 +442,7 @@ std::unique_ptr<CompiledCall> CompileCall(Frame::State& s, FrameObject& object,
     compiled->target.routine = routine;
     compiled->target.runData = object.record.data();
     build.Params(compiled->target, params);
+    build.Finish();
     return compiled;
 }
 

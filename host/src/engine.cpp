@@ -242,6 +242,28 @@ __attribute__((noinline)) int32_t CallWithEvaluatedArguments(Frame::State& state
     return target.routine(target.runData, args[0], args[1]);
 }
 
+inline int32_t Call(Frame::State& state, const RoutineTarget& target) {
+    RoutineCall* call = state.callTop;
+    if (!target.routine || call == state.routineCalls + kMaxRoutineCalls) [[unlikely]] {
+        state.Fault();
+        return 0;
+    }
+    state.callTop = call + 1;
+    call->target = &target;
+    call->preEnd = target.params;
+    call->callerNext = state.readNext;
+    call->callerEnd = state.readEnd;
+    state.readNext = target.params;
+    state.readEnd = target.paramsEnd;
+    const int32_t result = target.argsReady
+                               ? target.routine(target.runData, target.args[0], target.args[1])
+                               : CallWithEvaluatedArguments(state, target, *call);
+    state.readNext = call->callerNext;
+    state.readEnd = call->callerEnd;
+    state.callTop = call;
+    return result;
+}
+
 // Whether the condition holds, before its negation; `routineResult` gets
 // what an object's routine returned.
 inline bool Holds(Frame::State& state, const CompiledCondition& c, const Trigger* trigger,
@@ -271,7 +293,7 @@ inline bool Holds(Frame::State& state, const CompiledCondition& c, const Trigger
                 if (!call.routine) state.Fault();
                 return false;
             }
-            routineResult = CallRoutine(state, call);
+            routineResult = Call(state, call);
             if (!c.comparison) return routineResult != 0;
             const CompiledParam& comparison = call.params[call.count - 1];
             return Compare(Value::Int(routineResult), comparison.compare,
@@ -284,21 +306,7 @@ inline bool Holds(Frame::State& state, const CompiledCondition& c, const Trigger
 }  // namespace
 
 int32_t CallRoutine(Frame::State& state, const RoutineTarget& target) {
-    RoutineCall* call = state.callTop;
-    if (!target.routine || call == state.routineCalls + kMaxRoutineCalls) [[unlikely]] {
-        state.Fault();
-        return 0;
-    }
-    state.callTop = call + 1;
-    call->target = &target;
-    call->next = target.params;
-    call->end = target.paramsEnd;
-    call->preEnd = target.params;
-    const int32_t result = target.argsReady
-                               ? target.routine(target.runData, target.args[0], target.args[1])
-                               : CallWithEvaluatedArguments(state, target, *call);
-    state.callTop = call;
-    return result;
+    return Call(state, target);
 }
 
 ConditionResult EvaluateCondition(Frame::State& state, const CompiledCondition& c,
@@ -311,7 +319,7 @@ ConditionResult EvaluateCondition(Frame::State& state, const CompiledCondition& 
 void RunAction(Frame::State& state, const CompiledAction& a) {
     switch (a.kind) {
         case Action::Kind::Object:
-            CallRoutine(state, a.call);
+            Call(state, a.call);
             return;
         case Action::Kind::SetGlobal: {
             if (a.number < 0 || size_t(a.number) >= state.globals.size()) return;
@@ -367,28 +375,13 @@ void RunEvent(Frame::State& state, const CompiledEvent& event, const Trigger* tr
     }
     for (const CompiledAction& action : event.actions) {
         if (!pass || state.stopped) break;
-        RunAction(state, action);
+        if (action.kind == Action::Kind::Object) {
+            Call(state, action.call);
+        } else {
+            RunAction(state, action);
+        }
     }
     state.arena.Release(mark);
-}
-
-void RaiseCondition(Frame::State& state, FrameObject& object, int32_t condition) {
-    if (state.stopped) return;
-    if (condition < 0 || size_t(condition) >= object.eventsByFirstCondition.size()) return;
-    if (state.raiseDepth >= kMaxRaiseDepth) {
-        // An event line that keeps raising itself ends here, not in a stack
-        // overflow.
-        state.Fault();
-        return;
-    }
-    ++state.raiseDepth;
-    const Trigger trigger{object.record.data(), condition};
-    // By index: an event added while these lines run (from a callback of the
-    // host's caller) may move the list.
-    const std::vector<const CompiledEvent*>& lines =
-        object.eventsByFirstCondition[size_t(condition)];
-    for (size_t i = 0; i < lines.size(); ++i) RunEvent(state, *lines[i], &trigger);
-    --state.raiseDepth;
 }
 
 }  // namespace host

@@ -42,38 +42,12 @@ Value Arithmetic(Frame::State& state, ExprOp op, const Value& a, const Value& b)
         return Value::String(Concatenate(state, TextOf(state, a), TextOf(state, b)));
     }
     if (BothInt(a, b)) {
-        const uint32_t x = uint32_t(ToInt(a)), y = uint32_t(ToInt(b));
-        const int32_t sx = int32_t(x), sy = int32_t(y);
-        switch (op) {
-            case ExprOp::Add:
-                return Value::Int(int32_t(x + y));
-            case ExprOp::Subtract:
-                return Value::Int(int32_t(x - y));
-            case ExprOp::Multiply:
-                return Value::Int(int32_t(x * y));
-            case ExprOp::Divide:
-                if (sy == 0) return Value::Int(0);
-                if (sx == INT32_MIN && sy == -1) return Value::Int(INT32_MIN);
-                return Value::Int(sx / sy);
-            case ExprOp::Modulo:
-                if (sy == 0 || (sx == INT32_MIN && sy == -1)) return Value::Int(0);
-                return Value::Int(sx % sy);
-            case ExprOp::Power:
-                if (sy < 0) return Value::Float(std::pow(double(sx), double(sy)));
-                return Value::Int(WrappingPower(sx, sy));
-            case ExprOp::BitAnd:
-                return Value::Int(int32_t(x & y));
-            case ExprOp::BitOr:
-                return Value::Int(int32_t(x | y));
-            case ExprOp::BitXor:
-                return Value::Int(int32_t(x ^ y));
-            case ExprOp::ShiftLeft:
-                return Value::Int(int32_t(x << (y & 31)));
-            case ExprOp::ShiftRight:
-                return Value::Int(sx >> (y & 31));
-            default:
-                break;
+        const int32_t x = ToInt(a), y = ToInt(b);
+        if (op == ExprOp::Power) {
+            if (y < 0) return Value::Float(std::pow(double(x), double(y)));
+            return Value::Int(WrappingPower(x, y));
         }
+        return Value::Int(IntegerArithmetic(op, x, y));
     }
     const double x = ToFloat(a), y = ToFloat(b);
     switch (op) {
@@ -202,19 +176,20 @@ const char* TextOf(Frame::State& state, const Value& value) {
 
 namespace {
 
-inline Value CallRoutineOf(Frame::State& state, const Node& node) {
+template <bool kTraced>
+int32_t CallRoutineOf(Frame::State& state, const Node& node, uint32_t index) {
     void* runData = node.runData;
-    const uint32_t index = state.expressionDepth;
-    if (index >= kMaxExpressionCalls) [[unlikely]] {
-        state.Fault();
-        return Value::Int(0);
-    }
-    state.expressionCalls[index] = {runData, &node, node.args};
+    ExpressionCallRecord& call = state.expressionCalls[index];
+    call.runData = runData;
+    call.node = &node;
+    call.next = node.args;
     state.expressionDepth = index + 1;
     // Handles are small positive numbers: they reach the services through
     // the low 16 bits, sign-extended.
     const int32_t handle = int32_t(index + 1);
-    const size_t slot = state.Trace(Service::ExpressionRoutine, runData, node.number, handle, 0);
+    const size_t slot =
+        kTraced ? state.TraceCall(Service::ExpressionRoutine, runData, node.number, handle, 0)
+                : SIZE_MAX;
 
     // Each call starts unmarked and leaves the mark as the caller had it, so
     // an inner call can't unmark an outer string result, nor mark it.
@@ -227,17 +202,59 @@ inline Value CallRoutineOf(Frame::State& state, const Node& node) {
         uint16_t((after & ~kExpressionReturnsString) | (flags & kExpressionReturnsString));
 
     state.expressionDepth = index;
-    state.SetTraceResult(slot, result);
-    if (after & kExpressionReturnsString) {
-        return Value::String(reinterpret_cast<const char*>(uintptr_t(uint32_t(result))));
-    }
-    return Value::Int(result);
+    if (kTraced) state.SetTraceResult(slot, result);
+    state.resultIsString = (after & kExpressionReturnsString) != 0;
+    return result;
 }
 
 }  // namespace
 
-Value CallExpressionRoutine(Frame::State& state, const Node& node) {
-    return CallRoutineOf(state, node);
+int32_t CallExpressionRaw(Frame::State& state, const Node& node) {
+    const uint32_t index = state.expressionDepth;
+    if (index >= kMaxExpressionCalls) [[unlikely]] {
+        state.Fault();
+        state.resultIsString = false;
+        return 0;
+    }
+    if (state.Tracing()) [[unlikely]]
+        return CallRoutineOf<true>(state, node, index);
+    return CallRoutineOf<false>(state, node, index);
+}
+
+int32_t IntegerArithmetic(ExprOp op, int32_t sx, int32_t sy) {
+    const uint32_t x = uint32_t(sx), y = uint32_t(sy);
+    switch (op) {
+        case ExprOp::Add:
+            return int32_t(x + y);
+        case ExprOp::Subtract:
+            return int32_t(x - y);
+        case ExprOp::Multiply:
+            return int32_t(x * y);
+        case ExprOp::Divide:
+            if (sy == 0) return 0;
+            if (sx == INT32_MIN && sy == -1) return INT32_MIN;
+            return sx / sy;
+        case ExprOp::Modulo:
+            if (sy == 0 || (sx == INT32_MIN && sy == -1)) return 0;
+            return sx % sy;
+        case ExprOp::BitAnd:
+            return int32_t(x & y);
+        case ExprOp::BitOr:
+            return int32_t(x | y);
+        case ExprOp::BitXor:
+            return int32_t(x ^ y);
+        case ExprOp::ShiftLeft:
+            return int32_t(x << (y & 31));
+        case ExprOp::ShiftRight:
+            return sx >> (y & 31);
+        default:
+            return 0;
+    }
+}
+
+int32_t EvaluateIntegerArithmetic(Frame::State& state, const Node& node) {
+    const int32_t x = EvaluateInt(state, node.args[0]);
+    return IntegerArithmetic(node.op, x, EvaluateInt(state, node.args[1]));
 }
 
 Value EvaluateTree(Frame::State& state, const Node& node) {
@@ -264,21 +281,8 @@ Value EvaluateTree(Frame::State& state, const Node& node) {
         case ExprOp::ShiftRight: {
             Value a = Evaluate(state, node.args[0]);
             Value b = Evaluate(state, node.args[1]);
-            if (a.kind == ValueKind::Int && b.kind == ValueKind::Int) {
-                // The usual case first, wrapping as Arithmetic does.
-                const uint32_t x = uint32_t(a.i), y = uint32_t(b.i);
-                switch (node.op) {
-                    case ExprOp::Add:
-                        return Value::Int(int32_t(x + y));
-                    case ExprOp::Subtract:
-                        return Value::Int(int32_t(x - y));
-                    case ExprOp::Multiply:
-                        return Value::Int(int32_t(x * y));
-                    case ExprOp::BitAnd:
-                        return Value::Int(int32_t(x & y));
-                    default:
-                        break;
-                }
+            if (a.kind == ValueKind::Int && b.kind == ValueKind::Int && node.op != ExprOp::Power) {
+                return Value::Int(IntegerArithmetic(node.op, a.i, b.i));
             }
             return Arithmetic(state, node.op, a, b);
         }
@@ -299,7 +303,7 @@ Value EvaluateTree(Frame::State& state, const Node& node) {
                 state.Fault();
                 return Value::Int(0);
             }
-            return CallRoutineOf(state, node);
+            return CallExpressionRoutine(state, node);
         case ExprOp::Global: {
             if (node.number < 0 || size_t(node.number) >= state.globals.size()) {
                 return Value::Int(0);

@@ -91,8 +91,9 @@ struct GlobalSlot {
 // A condition or action routine being called: where get-parameter reads.
 struct RoutineCall {
     const RoutineTarget* target;
-    const CompiledParam* next;  // what get-parameter serves next
-    const CompiledParam* end;
+    // Where get-parameter read in the call this one runs inside.
+    const CompiledParam* callerNext;
+    const CompiledParam* callerEnd;
     // The leading parameters before preEnd were evaluated for the arguments:
     // pre holds their values.
     const CompiledParam* preEnd;
@@ -150,10 +151,15 @@ struct Frame::State {
     // one just below callTop.
     RoutineCall routineCalls[kMaxRoutineCalls];
     RoutineCall* callTop = routineCalls;
+    // The parameters of the innermost call: the one get-parameter serves
+    // next, and the end.
+    const CompiledParam* readNext = nullptr;
+    const CompiledParam* readEnd = nullptr;
     // The expression routine calls running, innermost last; call k has the
     // handle k + 1.
     ExpressionCallRecord expressionCalls[kMaxExpressionCalls];
     uint32_t expressionDepth = 0;
+    bool resultIsString = false;    // of the expression routine called last
     std::vector<Trigger> triggers;  // innermost last
     int32_t raiseDepth = 0;
 
@@ -236,11 +242,38 @@ std::unique_ptr<CompiledCall> CompileCall(Frame::State& state, FrameObject& obje
 // ---- The engine (evaluate.cpp, engine.cpp) --------------------------------------------
 
 Value EvaluateTree(Frame::State& state, const Node& node);
+// Calls the routine of an object expression node, its handle naming its
+// arguments, and returns what the routine returned; state.resultIsString
+// then tells whether the routine marked it a string.
+int32_t CallExpressionRaw(Frame::State& state, const Node& node);
+inline Value CallExpressionRoutine(Frame::State& state, const Node& node) {
+    const int32_t raw = CallExpressionRaw(state, node);
+    if (state.resultIsString)
+        return Value::String(reinterpret_cast<const char*>(uintptr_t(uint32_t(raw))));
+    return Value::Int(raw);
+}
 inline Value Evaluate(Frame::State& state, const Node& node) {
     if (node.op == ExprOp::Constant) return node.constant;
+    if (node.op == ExprOp::ObjectExpression && node.routine) {
+        return CallExpressionRoutine(state, node);
+    }
     return EvaluateTree(state, node);
 }
-Value CallExpressionRoutine(Frame::State& state, const Node& node);
+// The host's 32-bit integer arithmetic: wrapping, x / 0 and x % 0 give 0.
+// Every binary operator but Power.
+int32_t IntegerArithmetic(ExprOp op, int32_t x, int32_t y);
+// A node marked integerArithmetic, as integers.
+int32_t EvaluateIntegerArithmetic(Frame::State& state, const Node& node);
+// ToInt(Evaluate(node)), without the value on the way for the usual nodes.
+inline int32_t EvaluateInt(Frame::State& state, const Node& node) {
+    if (node.op == ExprOp::Constant) return node.asInteger;
+    if (node.op == ExprOp::ObjectExpression && node.routine) {
+        const int32_t raw = CallExpressionRaw(state, node);
+        return state.resultIsString ? 0 : raw;
+    }
+    if (node.integerArithmetic) return EvaluateIntegerArithmetic(state, node);
+    return ToInt(EvaluateTree(state, node));
+}
 // Text of a value in string space ("" for an address).
 const char* TextOf(Frame::State& state, const Value& value);
 // A value as a routine argument or an unconverted parameter.
@@ -272,7 +305,24 @@ ConditionResult EvaluateCondition(Frame::State& state, const CompiledCondition& 
 void RunAction(Frame::State& state, const CompiledAction& action);
 void RunEvent(Frame::State& state, const CompiledEvent& event, const Trigger* trigger);
 // The events that start with `condition` of the object, run now.
-void RaiseCondition(Frame::State& state, FrameObject& object, int32_t condition);
+inline void RaiseCondition(Frame::State& state, FrameObject& object, int32_t condition) {
+    if (state.stopped) return;
+    if (condition < 0 || size_t(condition) >= object.eventsByFirstCondition.size()) return;
+    if (state.raiseDepth >= kMaxRaiseDepth) {
+        // An event line that keeps raising itself ends here, not in a stack
+        // overflow.
+        state.Fault();
+        return;
+    }
+    ++state.raiseDepth;
+    const Trigger trigger{object.record.data(), condition};
+    // By index: an event added while these lines run (from a callback of the
+    // host's caller) may move the list.
+    const std::vector<const CompiledEvent*>& lines =
+        object.eventsByFirstCondition[size_t(condition)];
+    for (size_t i = 0; i < lines.size(); ++i) RunEvent(state, *lines[i], &trigger);
+    --state.raiseDepth;
+}
 
 // ---- Services (services.cpp) --------------------------------------------------------------
 

@@ -31,9 +31,18 @@ struct Node {
     ExprOp op = ExprOp::Constant;
     HostFunction function = HostFunction::RGB;
     uint16_t argCount = 0;
-    int32_t number = 0;   // ObjectExpression: the expression's number; Global: the slot
-    Value constant;       // Constant: the value, also of a tree worked out when compiled
+    int32_t number = 0;     // ObjectExpression: the expression's number; Global: the slot
+    Value constant;         // Constant: the value, also of a tree worked out when compiled
+    int32_t asInteger = 0;  // Constant: the value as an integer
+    // What the compiler knows of the value: always an integer; never a float
+    // (an integer, a string or an address).
+    bool integerOnly = false;
+    bool neverFloat = false;
+    // A binary operator whose value as an integer is the operator applied to
+    // its operands' values as integers (IntegerArithmetic).
+    bool integerArithmetic = false;
     const Node* args = nullptr;  // argCount nodes side by side
+    const Node* argsEnd = nullptr;
     // ObjectExpression: the routine and the record it is called with; a null
     // routine (no such object or expression) makes the call a protocol fault.
     ExpressionRoutine routine = nullptr;

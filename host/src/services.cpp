@@ -66,56 +66,53 @@ int32_t KANVO_STDCALL StringSpaceService(void* runData, int32_t, int32_t bytes) 
     return result;
 }
 
-inline int32_t ExpressionParameter(Frame::State* state, void* runData, int32_t readType,
-                                   int32_t handle, bool first) {
-    const uint32_t index = uint32_t(handle) - 1;
-    if (index >= state->expressionDepth || state->expressionCalls[index].runData != runData)
-        [[unlikely]] {
-        state->Fault();
-        return 0;
-    }
-    ExpressionCallRecord& call = state->expressionCalls[index];
-    const Node* args = call.node->args;
-    if (first) call.next = args;
-    if (call.next >= args + call.node->argCount) [[unlikely]] {
-        // Read past the last argument: the routine and its registration disagree.
-        state->Fault();
-        return 0;
-    }
-    // `call` may move while the argument runs.
-    const Node& arg = *call.next++;
-    try {
-        const Value value = Evaluate(*state, arg);
-        if (readType == kReadString) {
-            return value.kind == ValueKind::String ? RawOf(value)
-                                                   : RawOf(Value::String(TextOf(*state, value)));
-        }
-        return ToInt(value);
-    } catch (...) {
-        state->Fault();
-        return 0;
-    }
-}
-
-inline int32_t TracedExpressionParameter(Service service, void* runData, int32_t readType,
-                                         int32_t handle) {
+// The first-parameter service restarts the call's arguments, the next one
+// goes on. A handle that names no running call of this record, or a read
+// past the last argument (the routine and its registration disagree), is a
+// protocol fault.
+template <bool kFirst>
+int32_t ExpressionParameter(void* runData, int32_t readType, int32_t handle) {
     Frame::State* state = StateOf(runData);
     if (!state) return 0;
-    const size_t slot = state->Trace(service, runData, readType, handle, 0);
-    const int32_t result = ExpressionParameter(state, runData, readType, handle,
-                                               service == Service::FirstExpressionParameter);
+    const size_t slot =
+        state->Trace(kFirst ? Service::FirstExpressionParameter : Service::NextExpressionParameter,
+                     runData, readType, handle, 0);
+    const uint32_t index = uint32_t(handle) - 1;
+    ExpressionCallRecord* call = state->expressionCalls + index;
+    if (index >= state->expressionDepth || call->runData != runData) [[unlikely]] {
+        state->Fault();
+        return 0;
+    }
+    const Node* arg = kFirst ? call->node->args : call->next;
+    if (arg >= call->node->argsEnd) [[unlikely]] {
+        state->Fault();
+        return 0;
+    }
+    call->next = arg + 1;
+    int32_t result = 0;
+    try {
+        if (readType != kReadString) {
+            result = EvaluateInt(*state, *arg);
+        } else {
+            const Value value = Evaluate(*state, *arg);
+            result = value.kind == ValueKind::String ? RawOf(value)
+                                                     : RawOf(Value::String(TextOf(*state, value)));
+        }
+    } catch (...) {
+        state->Fault();
+    }
     state->SetTraceResult(slot, result);
     return result;
 }
 
 int32_t KANVO_STDCALL FirstExpressionParameterService(void* runData, int32_t readType,
                                                       int32_t handle) {
-    return TracedExpressionParameter(Service::FirstExpressionParameter, runData, readType, handle);
+    return ExpressionParameter<true>(runData, readType, handle);
 }
 
 int32_t KANVO_STDCALL NextExpressionParameterService(void* runData, int32_t readType,
                                                      int32_t handle) {
-    return TracedExpressionParameter(Service::NextExpressionParameter, runData, readType, handle);
+    return ExpressionParameter<false>(runData, readType, handle);
 }
 
 // What get-parameter hands out for a value in `mode`.
@@ -149,14 +146,17 @@ inline int32_t Serve(Frame::State* state, RoutineCall& call, const CompiledParam
 }
 
 // Every read but that of a constant with tracing off.
-__attribute__((noinline)) int32_t ServeOther(Frame::State* state, void* runData, RoutineCall& call,
-                                             int32_t mode) {
-    const size_t slot = state->Trace(Service::GetParameter, runData, mode, 0, 0);
-    if (call.next >= call.end) {
+__attribute__((noinline)) int32_t ServeOther(Frame::State* state, void* runData, int32_t mode) {
+    if (state->callTop == state->routineCalls) {
         state->Fault();
         return 0;
     }
-    const int32_t result = Serve(state, call, *call.next++, mode);
+    const size_t slot = state->Trace(Service::GetParameter, runData, mode, 0, 0);
+    if (state->readNext >= state->readEnd) {
+        state->Fault();
+        return 0;
+    }
+    const int32_t result = Serve(state, state->callTop[-1], *state->readNext++, mode);
     state->SetTraceResult(slot, result);
     return result;
 }
@@ -164,17 +164,12 @@ __attribute__((noinline)) int32_t ServeOther(Frame::State* state, void* runData,
 int32_t KANVO_STDCALL GetParameterService(void* runData, int32_t mode, int32_t) {
     Frame::State* state = StateOf(runData);
     if (!state) return 0;
-    if (state->callTop == state->routineCalls) [[unlikely]] {
-        state->Fault();
-        return 0;
-    }
-    RoutineCall& call = state->callTop[-1];
-    const CompiledParam* param = call.next;
-    if (param < call.end && param->ready && !state->Tracing()) [[likely]] {
-        call.next = param + 1;
+    const CompiledParam* param = state->readNext;
+    if (param < state->readEnd && param->ready && !state->Tracing()) [[likely]] {
+        state->readNext = param + 1;
         return param->InMode(mode);
     }
-    return ServeOther(state, runData, call, mode);
+    return ServeOther(state, runData, mode);
 }
 
 // The routine is handed no object: it works on the frame whose plug-in call

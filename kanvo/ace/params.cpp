@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "ace/routines.h"
 #include "shell/entry_points.h"
+
+thread_local constinit uint32_t gImageChangingRoutines KANVO_FAST_TLS = 0;
 
 namespace {
 
@@ -103,12 +106,8 @@ int32_t ReadExpressionParam(RunData* rd, int32_t paramHandle, int32_t readType) 
 
 }  // namespace
 
-int32_t ExpressionCall::Int() {
-    return ReadExpressionParam(rd_, paramHandle_, kReadInteger);
-}
-
 const char* ExpressionCall::String() {
-    auto text = reinterpret_cast<const char*>(ReadExpressionParam(rd_, paramHandle_, kReadString));
+    auto text = reinterpret_cast<const char*>(Read(kReadString));
     return text ? text : kEmptyString;
 }
 

@@ -62,7 +62,7 @@ public:
     ExpressionCall(const ExpressionCall&) = delete;
     ExpressionCall& operator=(const ExpressionCall&) = delete;
 
-    int32_t Int();
+    int32_t Int() { return Read(kReadInteger); }
     const char* String();  // never null
     // Positions of the editing image, converted like ReadX/ReadY.
     // Wrapping arithmetic, as ReadX/ReadY: any 32-bit position is accepted.
@@ -70,6 +70,14 @@ public:
     int32_t Y() { return int32_t(uint32_t(Int()) - uint32_t(OffsetY(rd_))); }
 
 private:
+    // Through the routine in force in the reader, counting the reads.
+    int32_t Read(int32_t readType) {
+        ParamReader* reader = rd_->paramReader;
+        const int32_t value = reader->routine(reader->owner, paramHandle_, readType);
+        ++reader->reads;
+        return value;
+    }
+
     RunData* rd_;
     int32_t paramHandle_;
 };

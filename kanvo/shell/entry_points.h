@@ -12,8 +12,10 @@
 // and every routine (through the macros of ace/routines.h) runs its work as
 // `body` here; when anything is thrown out of it, `refuse` gives the result
 // instead, the same refusal the entry gives for bad input.
+// Always inlined: a routine's guard costs nothing on the way through.
 template <typename Body, typename Refuse>
-auto Guarded(Body&& body, Refuse&& refuse) -> decltype(body()) {
+__attribute__((always_inline)) inline auto Guarded(Body&& body, Refuse&& refuse)
+    -> decltype(body()) {
     try {
         return body();
     } catch (...) {
