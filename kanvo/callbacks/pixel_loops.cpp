@@ -107,8 +107,7 @@ bool Visit(RunData* rd, const char* name, const Area& area, const LockedBuffer& 
             rd->callbackName = name;
             const uint32_t changes = gImageChangingRoutines;
             generateEvent(rd, kOnCallback, 0);
-            if (gImageChangingRoutines != changes || rd->editImage != buffer.image)
-                [[unlikely]] {
+            if (gImageChangingRoutines != changes || rd->editImage != buffer.image) [[unlikely]] {
                 if (FileOperationInProgress(rd) || rd->editImage != buffer.image ||
                     !rd->editReady || !buffer.StillLent()) {
                     return false;
@@ -132,10 +131,10 @@ bool Visit(RunData* rd, const char* name, const Area& area, const LockedBuffer& 
 
 using VisitFn = bool (*)(RunData*, const char*, const Area&, const LockedBuffer&);
 // By flags & 7: get colour, set colour, store position.
-constexpr VisitFn kVisits[8] = {
-    Visit<false, false, false>, Visit<true, false, false>, Visit<false, true, false>,
-    Visit<true, true, false>,   Visit<false, false, true>, Visit<true, false, true>,
-    Visit<false, true, true>,   Visit<true, true, true>};
+constexpr VisitFn kVisits[8] = {Visit<false, false, false>, Visit<true, false, false>,
+                                Visit<false, true, false>,  Visit<true, true, false>,
+                                Visit<false, false, true>,  Visit<true, false, true>,
+                                Visit<false, true, true>,   Visit<true, true, true>};
 static_assert(kGetColour == 1 && kSetColour == 2 && kStorePosition == 4);
 
 // The loop over `area` of the editing image, `name` naming the callback.
@@ -162,8 +161,7 @@ KANVO_ACTION(ActLoopThroughImage) {
     const int32_t flags = param1;
     auto name = reinterpret_cast<const char*>(param2);
     HostImage* image = rd->editImage;
-    Loop(rd, flags, name ? name : "",
-         {0, image->GetWidth() - 1, 0, image->GetHeight() - 1});
+    Loop(rd, flags, name ? name : "", {0, image->GetWidth() - 1, 0, image->GetHeight() - 1});
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "ace/vocabulary_table.h"
@@ -395,6 +396,35 @@ TEST(Command, RendersTheProcessingExample) {
     // The trimmed copy lost its magenta border, the re-canvased one grew one.
     EXPECT_NE(frame.GetPixel(500, 10), 0xFF00FFu);
     EXPECT_EQ(frame.GetPixel(301, 141), 0xFF00FFu);
+    fs::remove(png);
+}
+
+TEST(Command, RendersThePlasmaExample) {
+    const fs::path script = fs::path(KANVO_EXAMPLES_DIR) / "plasma.kvs";
+    const fs::path png =
+        fs::temp_directory_path() / ("kvs_plasma_" + std::to_string(getpid()) + ".png");
+    Result result = RunCommand(script, "--out '" + png.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    HostImage frame;
+    ASSERT_TRUE(host::ReadPng(png.string(), frame));
+    auto brightness = [&](int32_t x, int32_t y) {
+        const uint32_t c = frame.GetPixel(x, y);
+        return int32_t(c & 0xFF) + int32_t(c >> 8 & 0xFF) + int32_t(c >> 16 & 0xFF);
+    };
+    // Every pixel was computed: the plasma's colours are bright at the
+    // centre (no channel of 128 + 127 sin(...) falls below 1 together), the
+    // vignette darkens the corners to a few percent.
+    int32_t dark = 0;
+    for (int32_t y = 100; y < 140; ++y)
+        for (int32_t x = 140; x < 180; ++x) dark += brightness(x, y) < 100;
+    EXPECT_EQ(dark, 0);
+    for (auto [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {319, 239}}) {
+        EXPECT_LT(brightness(x, y), 120) << x << "," << y;
+    }
+    // The plasma varies: many colours across a row.
+    std::set<uint32_t> colours;
+    for (int32_t x = 0; x < 320; ++x) colours.insert(frame.GetPixel(x, 120));
+    EXPECT_GT(colours.size(), 100u);
     fs::remove(png);
 }
 
