@@ -16,6 +16,7 @@
 #include "ace/params.h"
 #include "ace/routines.h"
 #include "images/image_list.h"
+#include "process/locked_pixels.h"
 
 namespace {
 
@@ -23,49 +24,6 @@ constexpr int32_t kGetColour = 1;
 constexpr int32_t kSetColour = 2;
 constexpr int32_t kStorePosition = 4;
 constexpr int32_t kOnCallback = 8;
-
-// The editing image's colour buffer as LockBuffer lends it: rows from the
-// top row at `pitchBytes` (negative for a bottom-up buffer), pixels of
-// `bytesPerPixel` bytes, blue first.
-struct LockedBuffer {
-    HostImage* image = nullptr;
-    uint8_t* topRow = nullptr;
-    int32_t pitchBytes = 0;
-    int32_t width = 0, height = 0, bytesPerPixel = 0;
-
-    // False when the host lends no buffer, or one whose pixels are narrower
-    // than blue, green, red: then nothing is locked.
-    bool Lock(HostImage* locked) {
-        image = locked;
-        topRow = image->LockBuffer();
-        if (!topRow) return false;
-        pitchBytes = image->GetPitch();
-        width = image->GetWidth();
-        height = image->GetHeight();
-        bytesPerPixel = image->GetDepth() / 8;
-        if (bytesPerPixel < 3 || width <= 0 || height <= 0) {
-            image->UnlockBuffer(topRow);
-            topRow = nullptr;
-            return false;
-        }
-        return true;
-    }
-    void Unlock() {
-        if (topRow) image->UnlockBuffer(topRow);
-        topRow = nullptr;
-    }
-    // Whether the (live) image still lends this very buffer.
-    bool StillLent() const {
-        if (image->GetWidth() != width || image->GetHeight() != height ||
-            image->GetPitch() != pitchBytes || image->GetDepth() / 8 != bytesPerPixel) {
-            return false;
-        }
-        uint8_t* now = image->LockBuffer();
-        if (now) image->UnlockBuffer(now);
-        return now == topRow;
-    }
-    uint8_t* Row(int32_t y) const { return topRow + ptrdiff_t(y) * pitchBytes; }
-};
 
 // The image still is one of the object's: its buffer can be handed back.
 bool OwnsImage(const RunData* rd, const HostImage* image) {
@@ -88,13 +46,15 @@ int32_t Clamp(int32_t value, int32_t high) {
 // buffer, each pixel's event raised with `name`; false when an event left
 // the image or its buffer behind and the loop ended there.
 template <bool kGet, bool kSet, bool kStore>
-bool Visit(RunData* rd, const char* name, const Area& area, const LockedBuffer& buffer) {
+bool Visit(RunData* rd, const char* name, const Area& area, const LockedPixels& buffer) {
     const HostService generateEvent = rd->header.runHeader->generateEvent;
-    const ptrdiff_t step = buffer.bytesPerPixel;
+    const PixelRows& rows = buffer.Rows();
+    HostImage* const image = buffer.Image();
+    const ptrdiff_t step = rows.bytesPerPixel;
     rd->callbackX = area.xmin;
-    rd->callbackY = buffer.height - 1 - area.ymax;
+    rd->callbackY = rows.height - 1 - area.ymax;
     for (int32_t y = area.ymax; y >= area.ymin; --y) {
-        uint8_t* pixel = buffer.Row(y) + ptrdiff_t(area.xmin) * step;
+        uint8_t* pixel = rows.Row(y) + ptrdiff_t(area.xmin) * step;
         for (int32_t x = area.xmin; x <= area.xmax; ++x, pixel += step) {
             if constexpr (kGet) {
                 rd->callbackSrcColor = (rd->callbackSrcColor & 0xFF000000u) | pixel[2] |
@@ -107,9 +67,9 @@ bool Visit(RunData* rd, const char* name, const Area& area, const LockedBuffer& 
             rd->callbackName = name;
             const uint32_t changes = gImageChangingRoutines;
             generateEvent(rd, kOnCallback, 0);
-            if (gImageChangingRoutines != changes || rd->editImage != buffer.image) [[unlikely]] {
-                if (FileOperationInProgress(rd) || rd->editImage != buffer.image ||
-                    !rd->editReady || !buffer.StillLent()) {
+            if (gImageChangingRoutines != changes || rd->editImage != image) [[unlikely]] {
+                if (FileOperationInProgress(rd) || rd->editImage != image || !rd->editReady ||
+                    !buffer.StillLent()) {
                     return false;
                 }
             }
@@ -129,7 +89,7 @@ bool Visit(RunData* rd, const char* name, const Area& area, const LockedBuffer& 
     return true;
 }
 
-using VisitFn = bool (*)(RunData*, const char*, const Area&, const LockedBuffer&);
+using VisitFn = bool (*)(RunData*, const char*, const Area&, const LockedPixels&);
 // By flags & 7: get colour, set colour, store position.
 constexpr VisitFn kVisits[8] = {Visit<false, false, false>, Visit<true, false, false>,
                                 Visit<false, true, false>,  Visit<true, true, false>,
@@ -139,14 +99,17 @@ static_assert(kGetColour == 1 && kSetColour == 2 && kStorePosition == 4);
 
 // The loop over `area` of the editing image, `name` naming the callback.
 void Loop(RunData* rd, int32_t flags, const char* name, const Area& area) {
-    LockedBuffer buffer;
-    if (!rd->header.runHeader || !buffer.Lock(rd->editImage)) {
+    const RunHeader* run = rd->header.runHeader;
+    if (!run || !run->generateEvent) return;
+    LockedPixels buffer(rd->editImage);
+    if (!buffer.Valid()) {
         rd->callbackName = rd->blit.blitCallback;
         return;
     }
     kVisits[flags & 7](rd, name, area, buffer);
     // An image an event deleted has no buffer left to hand back.
-    if (buffer.image == rd->editImage || OwnsImage(rd, buffer.image)) buffer.Unlock();
+    if (buffer.Image() != rd->editImage && !OwnsImage(rd, buffer.Image())) buffer.Abandon();
+    buffer.Unlock();
     // The name handed to the action lives only as long as the action; the
     // blit callback's is the object's own.
     rd->callbackName = rd->blit.blitCallback;

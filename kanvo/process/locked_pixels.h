@@ -28,6 +28,22 @@ public:
 
     bool Valid() const { return top_ != nullptr; }
     const PixelRows& Rows() const { return rows_; }
+    HostImage* Image() const { return image_; }
+    // Whether the image still lends this very buffer: routines run from
+    // inside the work (a pixel loop's events) may have replaced or resized
+    // it. The image must still exist.
+    bool StillLent() const {
+        if (image_->GetWidth() != rows_.width || image_->GetHeight() != rows_.height ||
+            image_->GetPitch() != rows_.pitchBytes ||
+            image_->GetDepth() / 8 != rows_.bytesPerPixel) {
+            return false;
+        }
+        uint8_t* now = image_->LockBuffer();
+        if (now) image_->UnlockBuffer(now);
+        return now == top_;
+    }
+    // The image was destroyed meanwhile: there is no buffer to hand back.
+    void Abandon() { top_ = nullptr; }
     // Hands the buffer back before the routine's own end (the alpha plane
     // is worked on after it).
     void Unlock() {

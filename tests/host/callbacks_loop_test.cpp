@@ -149,7 +149,8 @@ TEST_F(LoopTest, FlagsDecideWhatIsReadAndWritten) {
         EXPECT_EQ(Global(0), 20);
         for (int32_t y = 0; y < 4; ++y) {
             for (int32_t x = 0; x < 5; ++x) {
-                EXPECT_EQ(PixelAt(*Image(0), x, y), c.changed ? kRed : Colour(x, y)) << x << "," << y;
+                EXPECT_EQ(PixelAt(*Image(0), x, y), c.changed ? kRed : Colour(x, y))
+                    << x << "," << y;
             }
         }
     }
@@ -189,7 +190,7 @@ TEST_F(LoopTest, AreaIsClampedInclusiveAndVisitedFromItsBottomRow) {
         int32_t events;
     };
     const Corners cases[] = {
-        {-50, 3, -50, 3, 1},                      // clamps to column 0
+        {-50, 3, -50, 3, 1},  // clamps to column 0
         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 100},
         {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, 100},
         {INT32_MAX, 0, INT32_MAX, 0, 1},
@@ -277,8 +278,8 @@ TEST_F(LoopTest, NamesAreComparedByteForByte) {
 
 TEST_F(LoopTest, CallbackExpressionsOutsideTheirLoop) {
     Numbered(3, 3);
-    for (int32_t number : {exp::kCallbackAreaX1, exp::kCallbackAreaY1, exp::kCallbackAreaX2,
-                           exp::kCallbackAreaY2}) {
+    for (int32_t number :
+         {exp::kCallbackAreaX1, exp::kCallbackAreaY1, exp::kCallbackAreaX2, exp::kCallbackAreaY2}) {
         EXPECT_EQ(Exp(number), 0);
     }
     // The destination colour is a blit's; a loop leaves it as it was (0
@@ -299,7 +300,7 @@ TEST_F(LoopTest, BlendAsTheColourExpressionsDefineIt) {
         {0, 0xFFFFFF, 0, 0},
         {0, 0xFFFFFF, 255, 0xFFFFFF},
         {0, 0xFFFFFF, 128, 0x808080},
-        {0, 255, 510, 254},            // red 510 keeps its low 8 bits
+        {0, 255, 510, 254},             // red 510 keeps its low 8 bits
         {0x0000FF, 0, -255, 0x0000FE},  // red 255 * 2 = 510 again, extrapolated the other way
         {0x123456, 0x654321, 64, 0x263748},
         {0xFF000000, 0x00FFFFFF, 255, 0xFFFFFF},  // top bytes play no part
@@ -432,7 +433,8 @@ TEST_F(LoopTest, AnEventThatDeletesResizesOrReplacesTheImageEndsTheLoop) {
     const Case cases[] = {
         {"delete the image", {Action::OfObject(canvas, act::kDeleteImage, {N(0)})}, 1},
         {"delete every image", {Action::OfObject(canvas, act::kDeleteAllImages)}, 0},
-        {"copy a larger image into it", {Action::OfObject(canvas, act::kCopyImage, {N(0), N(1)})},
+        {"copy a larger image into it",
+         {Action::OfObject(canvas, act::kCopyImage, {N(0), N(1)})},
          2},
         {"choose another editing image",
          {Action::OfObject(canvas, act::kSetEditingImage, {N(1)})},
@@ -478,10 +480,11 @@ TEST_F(LoopTest, LoopsInsideACallbackRunWholeAndTheOuterGoesOn) {
     Numbered(3, 2);
     // Each outer pixel runs an inner loop over the top row; the inner one
     // paints green, the outer one returns blue afterwards.
-    OnCallback("outer", {CountInto(0),
-                         Action::OfObject(canvas, act::kLoopThroughArea,
-                                          {N(0), N(0), N(2), N(0), N(kSet), Param::String("inner")}),
-                         Return(kBlue)});
+    OnCallback("outer",
+               {CountInto(0),
+                Action::OfObject(canvas, act::kLoopThroughArea,
+                                 {N(0), N(0), N(2), N(0), N(kSet), Param::String("inner")}),
+                Return(kBlue)});
     OnCallback("inner", {CountInto(1), Return(kGreen)});
     LoopImage(kSet, "outer");
     EXPECT_EQ(Global(0), 6);
@@ -511,8 +514,9 @@ TEST_F(LoopTest, AnEventThatStartsAFileOperationEndsTheLoop) {
     // Stands in for a threaded load started from the event: the worker has
     // the editing image from then on.
     frame->SetOutput([this](std::string_view) { host_test::SetFileWorker(rd, true); });
-    OnCallback("f", {Action::Print(Expr::String("start")),
-                     Action::OfObject(canvas, act::kForceRedraw), Return(kRed)},
+    OnCallback("f",
+               {Action::Print(Expr::String("start")), Action::OfObject(canvas, act::kForceRedraw),
+                Return(kRed)},
                {Condition::CompareValues(Expr::Global(0), CompareOp::Equal, Expr::Int(2))});
     LoopImage(kSet, "f");
     host_test::SetFileWorker(rd, false);
