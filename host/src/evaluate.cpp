@@ -174,51 +174,14 @@ const char* TextOf(Frame::State& state, const Value& value) {
     return text ? text : "";
 }
 
-namespace {
-
-template <bool kTraced>
-int32_t CallRoutineOf(Frame::State& state, const Node& node, uint32_t index) {
-    void* runData = node.runData;
-    ExpressionCallRecord& call = state.expressionCalls[index];
-    call.runData = runData;
-    call.node = &node;
-    call.next = node.args;
-    state.expressionDepth = index + 1;
-    // Handles are small positive numbers: they reach the services through
-    // the low 16 bits, sign-extended.
-    const int32_t handle = int32_t(index + 1);
-    const size_t slot =
-        kTraced ? state.TraceCall(Service::ExpressionRoutine, runData, node.number, handle, 0)
-                : SIZE_MAX;
-
-    // Each call starts unmarked and leaves the mark as the caller had it, so
-    // an inner call can't unmark an outer string result, nor mark it.
-    auto header = static_cast<HostObjectHeader*>(runData);
-    const uint16_t flags = header->expressionFlags;
-    header->expressionFlags = uint16_t(flags & ~kExpressionReturnsString);
-    const int32_t result = node.routine(runData, handle);
-    const uint16_t after = header->expressionFlags;
-    header->expressionFlags =
-        uint16_t((after & ~kExpressionReturnsString) | (flags & kExpressionReturnsString));
-
-    state.expressionDepth = index;
-    if (kTraced) state.SetTraceResult(slot, result);
-    state.resultIsString = (after & kExpressionReturnsString) != 0;
-    return result;
-}
-
-}  // namespace
-
-int32_t CallExpressionRaw(Frame::State& state, const Node& node) {
+int32_t CallExpressionSlow(Frame::State& state, const Node& node) {
     const uint32_t index = state.expressionDepth;
-    if (index >= kMaxExpressionCalls) [[unlikely]] {
+    if (index >= kMaxExpressionCalls) {
         state.Fault();
         state.resultIsString = false;
         return 0;
     }
-    if (state.Tracing()) [[unlikely]]
-        return CallRoutineOf<true>(state, node, index);
-    return CallRoutineOf<false>(state, node, index);
+    return CallExpressionOf<true>(state, node, index);
 }
 
 int32_t IntegerArithmetic(ExprOp op, int32_t sx, int32_t sy) {

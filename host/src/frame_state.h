@@ -242,10 +242,54 @@ std::unique_ptr<CompiledCall> CompileCall(Frame::State& state, FrameObject& obje
 // ---- The engine (evaluate.cpp, engine.cpp) --------------------------------------------
 
 Value EvaluateTree(Frame::State& state, const Node& node);
+// The call of an expression routine, `index` its place on the stack.
+template <bool kTraced>
+inline int32_t CallExpressionOf(Frame::State& state, const Node& node, uint32_t index) {
+    void* runData = node.runData;
+    // Handles are small positive numbers: they reach the services through
+    // the low 16 bits, sign-extended. A call without arguments needs no
+    // record: its handle names none, and a read with it is a fault as a
+    // read past its last argument would be.
+    const int32_t handle = int32_t(index + 1);
+    if (kTraced || node.argCount != 0) {
+        ExpressionCallRecord& call = state.expressionCalls[index];
+        call.runData = runData;
+        call.node = &node;
+        call.next = node.args;
+        state.expressionDepth = index + 1;
+    }
+    const size_t slot =
+        kTraced ? state.TraceCall(Service::ExpressionRoutine, runData, node.number, handle, 0)
+                : SIZE_MAX;
+
+    // Each call starts unmarked and leaves the mark as the caller had it, so
+    // an inner call can't unmark an outer string result, nor mark it.
+    auto header = static_cast<HostObjectHeader*>(runData);
+    const uint16_t flags = header->expressionFlags;
+    header->expressionFlags = uint16_t(flags & ~kExpressionReturnsString);
+    const int32_t result = node.routine(runData, handle);
+    const uint16_t after = header->expressionFlags;
+    header->expressionFlags =
+        uint16_t((after & ~kExpressionReturnsString) | (flags & kExpressionReturnsString));
+
+    state.expressionDepth = index;
+    if (kTraced) state.SetTraceResult(slot, result);
+    state.resultIsString = (after & kExpressionReturnsString) != 0;
+    return result;
+}
+
+// The calls that are traced or find the stack full.
+int32_t CallExpressionSlow(Frame::State& state, const Node& node);
 // Calls the routine of an object expression node, its handle naming its
 // arguments, and returns what the routine returned; state.resultIsString
 // then tells whether the routine marked it a string.
-int32_t CallExpressionRaw(Frame::State& state, const Node& node);
+inline int32_t CallExpressionRaw(Frame::State& state, const Node& node) {
+    const uint32_t index = state.expressionDepth;
+    if (index >= kMaxExpressionCalls || state.Tracing()) [[unlikely]] {
+        return CallExpressionSlow(state, node);
+    }
+    return CallExpressionOf<false>(state, node, index);
+}
 inline Value CallExpressionRoutine(Frame::State& state, const Node& node) {
     const int32_t raw = CallExpressionRaw(state, node);
     if (state.resultIsString)

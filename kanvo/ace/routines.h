@@ -55,11 +55,13 @@ extern thread_local constinit uint32_t gImageChangingRoutines KANVO_FAST_TLS;
 using RoutineBody = int32_t (*)(RunData* rd, int32_t param1, int32_t param2);
 
 // A condition or an action: the body's result, or 0 when it throws.
-template <bool kLeavesImages>
-inline int32_t GuardRoutine(RunData* rd, int32_t param1, int32_t param2, RoutineBody body) {
+// The body is a template argument: called directly, it can be inlined into
+// the routine the host calls.
+template <bool kLeavesImages, RoutineBody kBody>
+inline int32_t GuardRoutine(RunData* rd, int32_t param1, int32_t param2) {
     if (!RecordCreated(rd)) return 0;
     if constexpr (!kLeavesImages) ++gImageChangingRoutines;
-    return Guarded([&] { return body(rd, param1, param2); }, [] { return 0; });
+    return Guarded([&] { return kBody(rd, param1, param2); }, [] { return 0; });
 }
 
 #define KANVO_ROUTINE_OF_TABLE(keys, kind, name)                        \
@@ -72,7 +74,7 @@ inline int32_t GuardRoutine(RunData* rd, int32_t param1, int32_t param2, Routine
     KANVO_ROUTINE_OF_TABLE(kConditionKeys, "condition", name);                    \
     static int32_t name##Body(RunData* rd, int32_t param1, int32_t param2);       \
     int32_t KANVO_STDCALL name(RunData* rd, int32_t param1, int32_t param2) {     \
-        return GuardRoutine<LeavesImages(#name)>(rd, param1, param2, name##Body); \
+        return GuardRoutine<LeavesImages(#name), name##Body>(rd, param1, param2); \
     }                                                                             \
     static int32_t name##Body(RunData* rd, int32_t param1, int32_t param2)
 
@@ -80,7 +82,7 @@ inline int32_t GuardRoutine(RunData* rd, int32_t param1, int32_t param2, Routine
     KANVO_ROUTINE_OF_TABLE(kActionKeys, "action", name);                          \
     static int32_t name##Body(RunData* rd, int32_t param1, int32_t param2);       \
     int32_t KANVO_STDCALL name(RunData* rd, int32_t param1, int32_t param2) {     \
-        return GuardRoutine<LeavesImages(#name)>(rd, param1, param2, name##Body); \
+        return GuardRoutine<LeavesImages(#name), name##Body>(rd, param1, param2); \
     }                                                                             \
     static int32_t name##Body(RunData* rd, int32_t param1, int32_t param2)
 
@@ -115,26 +117,27 @@ inline constexpr ExpressionShape kExpressionShapes[] = {
 
 // An expression without parameters and with an integer result: its reader is
 // left as it was found whatever happens, so the evaluation is the body alone.
-inline int32_t GuardPlainExpression(RunData* rd, int32_t paramHandle, ExpressionBody body) {
+template <ExpressionBody kBody>
+inline int32_t GuardPlainExpression(RunData* rd, int32_t paramHandle) {
     if (!RecordCreated(rd)) return 0;
-    return Guarded([&] { return body(rd, paramHandle); }, [] { return 0; });
+    return Guarded([&] { return kBody(rd, paramHandle); }, [] { return 0; });
 }
 
 // EvaluateExpression for an integer expression with parameters, its shape
 // known when the plug-in compiles.
-template <int32_t kNumber>
-int32_t EvaluateIntegerExpression(RunData* rd, int32_t paramHandle, ExpressionBody body) {
-    constexpr ace_table::ExpressionShape kShape = ace_table::kExpressionShapes[kNumber];
+template <int32_t kNumber, ExpressionBody kBody>
+inline int32_t EvaluateIntegerExpression(RunData* rd, int32_t paramHandle) {
+    static constexpr ace_table::ExpressionShape kShape = ace_table::kExpressionShapes[kNumber];
     static_assert(!kShape.returnsString);
     if (!RecordCreated(rd)) {
-        return EvaluateExpression(rd, paramHandle, ExpressionRegistry()[kNumber], body);
+        return EvaluateExpression(rd, paramHandle, ExpressionRegistry()[kNumber], kBody);
     }
     ParamReader* reader = rd->paramReader;
     const ParamReadRoutine savedRoutine = reader->routine;
     const int32_t savedReads = reader->reads;
     reader->routine = ReadFirstExpressionParam;
     reader->reads = 0;
-    const int32_t result = Guarded([&] { return body(rd, paramHandle); }, [] { return 0; });
+    const int32_t result = Guarded([&] { return kBody(rd, paramHandle); }, [] { return 0; });
     // The host expects every parameter read, on every path.
     for (int32_t k = reader->reads; k < kShape.ParamCount(); ++k) {
         reader->routine(reader->owner, paramHandle, kShape.ReadType(k));
@@ -158,9 +161,9 @@ int32_t EvaluateIntegerExpression(RunData* rd, int32_t paramHandle, ExpressionBo
         if constexpr (kShape.returnsString) {                                                      \
             return EvaluateExpression(rd, paramHandle, ExpressionRegistry()[kNumber], name##Body); \
         } else if constexpr (kShape.ParamCount() == 0) {                                           \
-            return GuardPlainExpression(rd, paramHandle, name##Body);                              \
+            return GuardPlainExpression<name##Body>(rd, paramHandle);                              \
         } else {                                                                                   \
-            return EvaluateIntegerExpression<kNumber>(rd, paramHandle, name##Body);                \
+            return EvaluateIntegerExpression<kNumber, name##Body>(rd, paramHandle);                \
         }                                                                                          \
     }                                                                                              \
     static int32_t name##Body(RunData* rd, int32_t paramHandle)
