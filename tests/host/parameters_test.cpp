@@ -225,6 +225,33 @@ TEST_F(Parameters, ExpressionArgumentsConvertToTheReadType) {
     EXPECT_EQ(frame->ProtocolFaults(), 1);  // the read past the last argument
 }
 
+// An expression of the host's form called without arguments that reads two
+// anyway.
+int32_t KANVO_STDCALL ReadsWithoutArguments(void* rd, int32_t handle) {
+    RunHeader& run = RunOf(rd);
+    seen.reads = {run.firstExpressionParameter(rd, kReadInteger, handle),
+                  run.nextExpressionParameter(rd, kReadInteger, handle)};
+    return 5;
+}
+
+TEST_F(Parameters, AReadWithoutArgumentsIsAFaultTracedOrNot) {
+    for (bool tracing : {false, true}) {
+        SCOPED_TRACE(tracing ? "traced" : "untraced");
+        frame->SetTracing(tracing);
+        const int32_t faults = frame->ProtocolFaults();
+        EXPECT_EQ(frame->CallExpressionRoutine(canvas, ReadsWithoutArguments, {}).AsInt(), 5);
+        EXPECT_EQ(seen.reads, (std::vector<int32_t>{0, 0}));
+        EXPECT_EQ(frame->ProtocolFaults(), faults + 2);
+        // An expression without arguments read as another's argument leaves
+        // the outer one's reads where they were.
+        host::OwnedValue joined = frame->CallExpressionRoutine(
+            canvas, JoinArguments,
+            {Expr::ObjectExpression(canvas, exp::kImageCount, {}), Expr::Int(7)});
+        EXPECT_EQ(joined.s, "1/7");
+    }
+    frame->SetTracing(false);
+}
+
 int32_t KANVO_STDCALL AskStringSpace(void* rd, int32_t bytes, int32_t) {
     return RunOf(rd).stringSpace(rd, 0, bytes);
 }
