@@ -1,6 +1,7 @@
-// The event engine's cost per event line, for later per-pixel callback work
-// to be measured against. The line is one condition, one action and a nested
-// expression of the same object:
+// The event engine's cost per event line, and per event of a pixel loop.
+//
+// The line is one condition, one action and a nested expression of the same
+// object:
 //
 //   when Canvas: (5, 7) is inside image
 //       Canvas: Set pixel at (5, 7) to Canvas.RGBAt(Canvas.Width() - 1, 2)
@@ -184,10 +185,13 @@ void KanvoEmptyFrame(benchmark::State& state) {
 //       Canvas: Return Canvas.Blend(Canvas.CallbackSrcCol(), 0xFFFFFF, Canvas.CallbackX()) to
 //       callback
 //
-// KanvoPixelLoop: the loop action, one event per pixel. KanvoRaisedLine: the
-// same loop raising events whose line only matches its name (no action): what
-// an event costs before its line does anything. PlainPixelLoop: the same work
-// as a plain C++ loop over the pixels, the bound.
+// KanvoPixelLoop: the loop action, one event per pixel (the goal: at least
+// 10 million a second). KanvoRaisedLine: the same loop raising events whose
+// line only matches its name (no action): what an event costs before its
+// line does anything. PlainPixelLoop: the same work as a plain C++ loop over
+// the pixels, the bound. Each reports its time per event (s/event, with its
+// unit prefix); under callgrind the loop's instructions per event are
+// ActLoopThroughImage's inclusive count over 307200 events a loop.
 
 constexpr int32_t kLoopWidth = 640, kLoopHeight = 480;
 constexpr int32_t kConditionStartLoop = 4;  // "On loading succeeded": a raised condition
@@ -237,8 +241,9 @@ void RunLoopBench(benchmark::State& state, bool returnColour) {
     for (auto _ : state) bench.Loop();
     const double events = double(state.iterations()) * kLoopWidth * kLoopHeight;
     state.counters["allocs/event"] = double(allocations.load() - before) / events;
-    state.counters["ns/event"] = benchmark::Counter(
-        events * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per event, printed with its unit prefix (n: nanoseconds).
+    state.counters["s/event"] =
+        benchmark::Counter(events, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(int64_t(events));
 }
 
@@ -282,8 +287,9 @@ void PlainPixelLoop(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     const double events = double(state.iterations()) * kLoopWidth * kLoopHeight;
-    state.counters["ns/event"] = benchmark::Counter(
-        events * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per event, printed with its unit prefix (n: nanoseconds).
+    state.counters["s/event"] =
+        benchmark::Counter(events, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(int64_t(events));
 }
 
