@@ -149,9 +149,11 @@ TEST_F(Events, RaisingWithoutEndStopsAtADepthLimit) {
     EXPECT_GT(frame->ProtocolFaults(), 0);
 }
 
-// 1 + 1 + ... + 1, a left-leaning chain `levels` deep: its value is its depth.
+// v + 1 + ... + 1, a left-leaning chain `levels` deep whose leaf is host
+// value 2 (1 here), so that it is evaluated when it runs rather than worked
+// out when it is compiled: its value is its depth.
 Expr ChainOfDepth(int32_t levels) {
-    Expr chain = Expr::Int(1);
+    Expr chain = Expr::Global(2);
     for (int32_t i = 1; i < levels; ++i) {
         chain = Expr::Binary(ExprOp::Add, std::move(chain), Expr::Int(1));
     }
@@ -165,6 +167,9 @@ TEST_F(Events, TheDeepestTreeTakenRunsAlsoInsideRaisedLines) {
         &error));
     EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
     // Raised 60 levels deep, each level still evaluates the deepest tree.
+    host::OwnedValue one;
+    one.i = 1;
+    frame->SetGlobal(2, one);
     Add({{Condition::OfObject(canvas, cnd::kOnSavingSucceeded)},
          {CountUp(0), Action::SetGlobal(1, ChainOfDepth(host::kMaxExpressionDepth))}});
     Add({{Condition::OfObject(canvas, cnd::kOnSavingSucceeded),
@@ -264,6 +269,77 @@ TEST_F(Events, ExpressionsComputeLikeAGameAuthorExpects) {
     for (const auto& c : cases) {
         EXPECT_EQ(frame->Evaluate(c.expression).AsText(), c.text);
     }
+}
+
+// Trees of constants are worked out when the line is compiled; the same
+// trees over host values are evaluated when it runs. Both give the same.
+TEST_F(Events, ConstantTreesComputeAsTheyWouldWhenRun) {
+    const ExprOp ops[] = {ExprOp::Add,    ExprOp::Subtract,    ExprOp::Multiply,   ExprOp::Divide,
+                          ExprOp::Modulo, ExprOp::Power,       ExprOp::BitAnd,     ExprOp::BitOr,
+                          ExprOp::BitXor, ExprOp::ShiftLeft,   ExprOp::ShiftRight, ExprOp::Equal,
+                          ExprOp::Less,   ExprOp::GreaterEqual};
+    auto owned = [](const Expr& e) {
+        host::OwnedValue v;
+        v.kind = e.constantKind();
+        v.i = e.intValue();
+        v.f = e.constantKind() == host::ValueKind::Float ? e.floatValue() : e.intValue();
+        v.s = e.stringValue();
+        return v;
+    };
+    const Expr values[] = {Expr::Int(0),         Expr::Int(-1),        Expr::Int(7),
+                           Expr::Int(INT32_MIN), Expr::Int(INT32_MAX), Expr::Int(33),
+                           Expr::Float(2.5),     Expr::Float(-0.75),   Expr::String("4x")};
+    for (ExprOp op : ops) {
+        for (const Expr& a : values) {
+            for (const Expr& b : values) {
+                if (a.constantKind() == host::ValueKind::String &&
+                    b.constantKind() == host::ValueKind::String) {
+                    continue;
+                }
+                frame->SetGlobal(3, owned(a));
+                frame->SetGlobal(4, owned(b));
+                const std::string folded = frame->Evaluate(Expr::Binary(op, a, b)).AsText();
+                const std::string run =
+                    frame->Evaluate(Expr::Binary(op, Expr::Global(3), Expr::Global(4))).AsText();
+                EXPECT_EQ(folded, run)
+                    << int(op) << " " << owned(a).AsText() << " " << owned(b).AsText();
+            }
+        }
+    }
+}
+
+// An expression routine of the host's form: its one argument read as an
+// integer.
+int32_t KANVO_STDCALL ReadIntegerArgument(void* rd, int32_t handle) {
+    auto run = static_cast<HostObjectHeader*>(rd)->runHeader;
+    return run->firstExpressionParameter(rd, kReadInteger, handle);
+}
+
+// An argument read as an integer is the argument's value as an integer,
+// also where the host reads it without making the value first.
+TEST_F(Events, IntegerReadsAgreeWithTheValues) {
+    const Expr width = Expr::ObjectExpression(canvas, exp::kWidth, {});
+    const Expr count = Expr::ObjectExpression(canvas, exp::kImageCount, {});
+    const Expr leaves[] = {
+        width,          count, Expr::Int(-3), Expr::Int(0), Expr::Float(1.5), Expr::String("12"),
+        Expr::Global(5)};
+    const ExprOp ops[] = {ExprOp::Add,    ExprOp::Subtract, ExprOp::Multiply,  ExprOp::Divide,
+                          ExprOp::Modulo, ExprOp::Power,    ExprOp::ShiftLeft, ExprOp::BitXor};
+    int32_t checked = 0;
+    for (ExprOp op : ops) {
+        for (const Expr& a : leaves) {
+            for (const Expr& b : leaves) {
+                const Expr e = Expr::Binary(op, Expr::Binary(ExprOp::Subtract, a, count), b);
+                const int32_t value = frame->Evaluate(e).AsInt();
+                EXPECT_EQ(frame->CallExpressionRoutine(canvas, ReadIntegerArgument, {e}).AsInt(),
+                          value)
+                    << int(op);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 8 * 7 * 7);
+    EXPECT_EQ(frame->ProtocolFaults(), 0);
 }
 
 }  // namespace
