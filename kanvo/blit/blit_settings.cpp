@@ -118,8 +118,12 @@ KANVO_ACTION(ActSetBlitModeByEffectName) {
 KANVO_ACTION(ActSetBlitCallback) {
     (void)param1, (void)param2;
     const char* name = ReadString(rd);
+    // The record's callback name may designate the stored name (after a
+    // callback blit): it follows to the new one rather than to freed memory.
+    const bool designated = rd->callbackName && rd->callbackName == rd->blit.blitCallback;
     free(rd->blit.blitCallback);
     // Without the memory for the copy the callback is off, as for "".
     rd->blit.blitCallback = name[0] != '\0' ? strdup(name) : nullptr;
+    if (designated) rd->callbackName = rd->blit.blitCallback;
     return 0;
 }

@@ -21,6 +21,16 @@ std::vector<RunningBlit>& RunningBlits() {
     return running;
 }
 
+// The name the innermost callback blit of `rd` running now compares; null
+// when none runs.
+const char* InnermostRunningName(const RunData* rd) {
+    const std::vector<RunningBlit>& running = RunningBlits();
+    for (auto it = running.rbegin(); it != running.rend(); ++it) {
+        if (it->rd == rd) return it->name->c_str();
+    }
+    return nullptr;
+}
+
 int32_t Minus(int32_t value, int32_t offset) {
     return int32_t(uint32_t(value) - uint32_t(offset));
 }
@@ -45,8 +55,11 @@ bool CallbackBlit(RunData* rd, HostImage* source, HostImage* destination, int32_
         source->FilterBlit(*destination, dx, dy, sx, sy, width, height, b.transparent != 0,
                            BlitPixelCallback, reinterpret_cast<uintptr_t>(rd));
     running.pop_back();
-    // Afterwards the name designates the record's callback, as it stands now.
-    rd->callbackName = rd->blit.blitCallback;
+    // Afterwards the name designates the record's callback, as it stands now,
+    // unless this blit ran inside another one's event: the rest of that event
+    // compares the outer blit's name.
+    const char* enclosing = InnermostRunningName(rd);
+    rd->callbackName = enclosing ? enclosing : rd->blit.blitCallback;
     return done;
 }
 
@@ -91,13 +104,7 @@ uint32_t KANVO_STDCALL BlitPixelCallback(uint32_t destination, uint32_t source,
     rd->callbackResultSet = 0;
     // The name of this object's innermost running blit: an inner blit of an
     // earlier pixel's event may have pointed the record elsewhere.
-    const std::vector<RunningBlit>& running = RunningBlits();
-    for (auto it = running.rbegin(); it != running.rend(); ++it) {
-        if (it->rd == rd) {
-            rd->callbackName = it->name->c_str();
-            break;
-        }
-    }
+    if (const char* name = InnermostRunningName(rd)) rd->callbackName = name;
     GenerateEvent(rd, 8);
     return rd->callbackResult;
 }

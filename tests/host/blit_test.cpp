@@ -240,6 +240,49 @@ TEST_F(BlitTest, CallbackEventsThatChangeTheImagesAndTheName) {
     EXPECT_STREQ(RecordOf(rd).callbackName, "other");
 }
 
+// A blit started from a callback event ends before the outer blit's event
+// does: the event's later lines still see the outer blit's name, even once
+// the inner blit's name is cleared.
+TEST_F(BlitTest, AnInnerCallbackBlitLeavesTheOuterNameToTheRestOfTheEvent) {
+    TwoImages();
+    AddImage(10, 10);  // image 2
+    Add({{Condition::OfObject(canvas, cnd::kOnCallback, {Param::String("outer")}),
+          Condition::CompareValues(Expr::Global(0), host::CompareOp::Equal, Expr::Int(0))},
+         {Action::SetGlobal(0, Expr::Int(1)),
+          Action::OfObject(canvas, act::kSetBlitCallback, {Param::String("inner")}),
+          Action::OfObject(canvas, act::kBlitOntoImage, {N(2)}),
+          Action::OfObject(canvas, act::kSetBlitCallback, {Param::String("")})}});
+    OnCallback("outer", {CountInto(1)});
+    OnCallback("inner", {CountInto(2)});
+    Act(act::kSetBlitCallback, {Param::String("outer")});
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(frame->Global(2).AsInt(), 100);  // the inner blit, clipped to image 2
+    EXPECT_EQ(frame->Global(1).AsInt(), 90);   // every outer pixel, the first one included
+    EXPECT_EQ(RecordOf(rd).blit.blitCallback, nullptr);
+    EXPECT_EQ(frame->ProtocolFaults(), 0);
+}
+
+// The name the record designates after a callback blit is the stored one:
+// replacing or clearing it leaves no pointer to the freed name behind.
+TEST_F(BlitTest, ReplacingTheCallbackNameAfterABlitLeavesNoStaleName) {
+    TwoImages();
+    OnCallback("cb", {CountInto(0)});
+    Act(act::kSetBlitCallback, {Param::String("cb")});
+    Act(act::kBlitImage, {N(1)});
+    ASSERT_EQ(frame->Global(0).AsInt(), 90);
+    Act(act::kSetBlitCallback, {Param::String("")});
+    EXPECT_EQ(RecordOf(rd).callbackName, nullptr);
+    Act(act::kSetBlitCallback, {Param::String("dd")});
+    EXPECT_EQ(RecordOf(rd).callbackName, nullptr);  // designated nothing before
+    Act(act::kBlitImage, {N(1)});
+    Act(act::kSetBlitCallback, {Param::String("cb")});
+    EXPECT_EQ(RecordOf(rd).callbackName, RecordOf(rd).blit.blitCallback);
+    // Raised by the host outside any blit: compared with the stored name.
+    Add({{Condition::Always()}, {Action::Raise(canvas, cnd::kOnCallback)}});
+    frame->RunFrame();
+    EXPECT_EQ(frame->Global(0).AsInt(), 91);
+}
+
 TEST_F(BlitTest, AbsoluteCoordinatesConvertOnlyTheEditingImagesPosition) {
     TwoImages();
     frame->SetPosition(canvas, 100, 50);
