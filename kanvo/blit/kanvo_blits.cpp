@@ -4,21 +4,17 @@
 #include "ace/routines.h"
 #include "blit/blit_with_settings.h"
 #include "images/image_list.h"
+#include "io/file_worker.h"
 
 namespace {
 
 // The other object's image of the index read after it; null when the object
-// is none or no Kanvo object, the index is not valid or the image has no
-// pixels, or the other object's file worker holds that image (it is
-// replacing its pixels).
+// is none or no Kanvo object, or the index is not valid or the image has no
+// pixels. The other object's file operation is not consulted here.
 HostImage* OtherImage(RunData* rd, RunData*& other) {
     other = KanvoObjectFromParam(ReadObject(rd));
     if (!other) return nullptr;
-    const int32_t index = ReadInt(rd);
-    HostImage* image = ImageWithPixelsAt(other->images, index);
-    if (!image) return nullptr;
-    if (other != rd && FileOperationInProgress(other) && image == other->editImage) return nullptr;
-    return image;
+    return ImageWithPixelsAt(other->images, ReadInt(rd));
 }
 
 }  // namespace
@@ -28,7 +24,9 @@ KANVO_ACTION(ActBlitOntoKanvoImage) {
     if (!EditingImageUsable(rd)) return 0;
     RunData* other;
     HostImage* target = OtherImage(rd, other);
-    if (!target) return 0;
+    // A threaded save of the other object reads that image on its worker:
+    // writing it meanwhile would race the worker and tear the file.
+    if (!target || FileWorkerReads(other, target)) return 0;
     BlitWithSettings(rd, rd->editImage, target);
     RequestRedraw(other);
     return 0;

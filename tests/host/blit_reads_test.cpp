@@ -60,7 +60,7 @@ struct ReadCase {
     const char* name;
     int32_t number;
     std::vector<Param> params;
-    std::vector<int32_t> ready;  // with an editing image that can be drawn on
+    std::vector<int32_t> ready;    // with an editing image that can be drawn on
     std::vector<int32_t> refused;  // editing image without pixels, or a file operation
 };
 
@@ -134,11 +134,17 @@ TEST_F(BlitReads, ImageListActionsReadOnlyWhatTheirPathNeeds) {
         {"insert", act::kInsertImage, {N(1), N(4), N(4)}, {I, I, I}, {I}},
         {"insert past the end", act::kInsertImage, {N(99), N(4), N(4)}, {I}, {I}},
         {"copy from Kanvo", act::kCopyImageFromKanvo, {N(1), kanvo, N(0)}, {I, U, I}, {I}},
-        {"copy from Kanvo, bad destination", act::kCopyImageFromKanvo, {N(99), kanvo, N(0)},
-         {I}, {I}},
+        {"copy from Kanvo, bad destination",
+         act::kCopyImageFromKanvo,
+         {N(99), kanvo, N(0)},
+         {I},
+         {I}},
         {"copy from an Active", act::kCopyImageFromKanvo, {N(1), ball, N(0)}, {I, U}, {I}},
-        {"copy from itself", act::kCopyImageFromKanvo, {N(1), Param::Object(canvas), N(1)},
-         {I, U, I}, {I}},
+        {"copy from itself",
+         act::kCopyImageFromKanvo,
+         {N(1), Param::Object(canvas), N(1)},
+         {I, U, I},
+         {I}},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -181,6 +181,49 @@ TEST_F(FilesThreaded, AnotherObjectCopiesFromTheImageWhileTheWorkerRuns) {
     }
 }
 
+// Another object blits from the image whatever the worker does, and onto it
+// unless a save is reading it: the file the save writes is whole.
+TEST_F(FilesThreaded, AnotherObjectBlitsFromAndOntoTheImageWhileTheWorkerRuns) {
+    AddImage(4, 4);  // image 1, black, which no worker touches
+    const host::ObjectId other = AddCanvas("Other", 0, 0);
+    void* otherRd = frame->Record(other);
+    frame->CallAction(other, vn::act::kAddImage, {N(4), N(4)});
+    frame->CallAction(other, vn::act::kSetEditingImage, {N(0)});
+    const auto otherPixel = [&] {
+        return host_test::PixelAt(*host_test::ImageOf(otherRd, 0), 1, 1);
+    };
+    const auto blitOnto = [&](int32_t index, uint32_t colour) {
+        frame->CallAction(other, vn::act::kClearWithColor, {C(colour)});
+        frame->CallAction(other, vn::act::kBlitOntoKanvoImage, {Param::Object(canvas), N(index)});
+    };
+    WriteBig("big.png", images_test::kBlue);
+
+    Save(folder.File("saved.png"));
+    ASSERT_TRUE(InProgress());
+    frame->CallAction(other, vn::act::kBlitKanvoImage, {Param::Object(canvas), N(0)});
+    EXPECT_EQ(otherPixel(), images_test::kRed);
+    blitOnto(0, images_test::kGreen);  // the image the save reads: refused
+    EXPECT_EQ(host_test::PixelAt(*Image(0), 1, 1), images_test::kRed);
+    blitOnto(1, images_test::kGreen);
+    EXPECT_EQ(host_test::PixelAt(*Image(1), 1, 1), images_test::kGreen);
+    ASSERT_GT(RunUntilRaised(), 0);
+    auto saved = ReadImageFile(folder.File("saved.png"));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(SameImage(*saved, *Image(0)));
+
+    // A load writes an image of its own: the editing image takes the blit
+    // until the loaded picture replaces it.
+    Load(folder.File("big.png"));
+    ASSERT_TRUE(InProgress());
+    blitOnto(0, images_test::kGreen);
+    EXPECT_EQ(host_test::PixelAt(*Image(0), 1, 1), images_test::kGreen);
+    frame->CallAction(other, vn::act::kClearWithColor, {C(images_test::kBlack)});
+    frame->CallAction(other, vn::act::kBlitKanvoImage, {Param::Object(canvas), N(0)});
+    EXPECT_EQ(otherPixel(), images_test::kGreen);
+    ASSERT_GT(RunUntilRaised(), 0);
+    EXPECT_EQ(host_test::PixelAt(*Image(0), 2, 1), images_test::kBlue);
+}
+
 // ---- Destroying the object while a worker runs ------------------------------------------------
 
 class FilesDestroyedWhileRunning : public FilesThreaded {};
