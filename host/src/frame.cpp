@@ -154,6 +154,10 @@ void Frame::SetBackgroundImage(const HostImage& image) {
 }
 
 int32_t Frame::BackdropCount() const {
+    return int32_t(state_->backdrops.size());
+}
+
+const std::vector<BackdropCall>& Frame::Backdrops() const {
     return state_->backdrops;
 }
 

@@ -138,7 +138,7 @@ struct Frame::State {
     // itself changed the background), as a window is.
     HostImage shownBackground;
     bool repaintWholeBackground = true;
-    int32_t backdrops = 0;  // pasted by the add-backdrop service
+    std::vector<BackdropCall> backdrops;  // pasted by the add-backdrop service
     HostImage display;
 
     std::vector<std::unique_ptr<FrameObject>> objects;

@@ -177,15 +177,18 @@ int32_t KANVO_STDCALL GetParameterService(void* runData, int32_t mode, int32_t) 
 // good, keyed on its transparent colour, with the blit mode and parameter
 // given, blended by its alpha plane; later frames show it behind the
 // objects. The options and the header's value are the host's own: this host
-// has no use for them.
+// only records them with the call (Frame::Backdrops).
 void KANVO_STDCALL AddBackdropService(HostImage* image, int32_t x, int32_t y, int32_t mode,
                                       int32_t modeParam, int32_t options, int32_t value) {
     Frame::State* state = ActiveFrame::Current();
     if (!state || !image || !image->IsValid()) return;
     state->Trace(Service::AddBackdrop, nullptr, x, y, options);
-    (void)value;
+    try {
+        state->backdrops.push_back({x, y, mode, modeParam, options, value});
+    } catch (...) {
+        return;
+    }
     image->Blit(state->background, x, y, true, mode, modeParam, 0);
-    ++state->backdrops;
     // The host repaints what it changed itself.
     AddUpdateRect(state->settings.frameWindow,
                   ImageRect{x, y, int32_t(uint32_t(x) + uint32_t(image->GetWidth())),

@@ -3,6 +3,8 @@
 // blit callback, every source and target, the redraw rules, and bad input.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "images_support.h"
 #include "mmfs2/mmfs2.h"
 #include "winapi/desktop.h"
@@ -475,25 +477,40 @@ TEST_F(BlitTest, BackgroundAndItsRedrawRegion) {
 
 TEST_F(BlitTest, BackdropsStayBehindTheObjects) {
     TwoImages();
+    Act(act::kClearWithColor, {C(0x202020)});
     Act(act::kSetBlitDestPosition, {N(60), N(70)});
-    Act(act::kSetBlitMode, {N(9)});  // add: white stays white over grey
-    frame->SetTracing(true);
-    Act(act::kAddBackdrop, {Param::Options(7)});
-    frame->SetTracing(false);
-    EXPECT_EQ(frame->BackdropCount(), 1);
-    bool traced = false;
-    for (const host::ServiceCall& call : frame->Trace()) {
-        if (call.service == host::Service::AddBackdrop) {
-            traced = true;
-            EXPECT_EQ(call.a, 60);
-            EXPECT_EQ(call.b, 70);
-            EXPECT_EQ(call.result, 7);  // the options value handed over
-        }
-    }
-    EXPECT_TRUE(traced);
+    Act(act::kSetBlitMode, {N(9)});  // add: 0x202020 over the grey
+    Act(act::kSetBlitSemiTransparency, {N(33)});
+    // Stretching, region and transparency play no part.
+    Act(act::kSetBlitStretchMode, {N(1)});
+    Act(act::kSetBlitRegionFlag, {N(1)});
+    Act(act::kSetBlitTransparent, {N(0)});
+    // The header's 32-bit value at byte 132 goes along unread.
+    int32_t headerValue = 0x12345678;
+    memcpy(static_cast<uint8_t*>(rd) + 132, &headerValue, sizeof headerValue);
+    ClearRedraw();
+    Act(act::kAddBackdrop, {Param::Options(-7)});
+    ASSERT_EQ(frame->BackdropCount(), 1);
+    const host::BackdropCall& call = frame->Backdrops()[0];
+    EXPECT_EQ(call.x, 60);
+    EXPECT_EQ(call.y, 70);
+    EXPECT_EQ(call.mode, 9);
+    EXPECT_EQ(call.modeParam, 33);
+    EXPECT_EQ(call.options, -7);  // the signed 16-bit options, widened
+    EXPECT_EQ(call.value, headerValue);
+    EXPECT_FALSE(Redraw());
     frame->Run(3);
-    EXPECT_EQ(PixelAt(frame->Display(), 65, 75), kWhite);
+    EXPECT_EQ(PixelAt(frame->Display(), 65, 75), 0xA0A0A0u);
+    EXPECT_EQ(PixelAt(frame->Display(), 79, 89), 0xA0A0A0u);  // the whole image, unstretched
     EXPECT_EQ(PixelAt(frame->Display(), 59, 69), kGrey);
+    EXPECT_EQ(PixelAt(frame->Display(), 80, 90), kGrey);
+    // Absolute coordinates convert nothing.
+    frame->SetPosition(canvas, 10, 10);
+    Act(act::kUseAbsoluteCoords, {N(1)});
+    Act(act::kAddBackdrop, {Param::Options(0)});
+    ASSERT_EQ(frame->BackdropCount(), 2);
+    EXPECT_EQ(frame->Backdrops()[1].x, 60);
+    EXPECT_EQ(frame->Backdrops()[1].y, 70);
 }
 
 TEST_F(BlitTest, WindowsOfTheDesktop) {

@@ -72,6 +72,14 @@ struct ServiceCall {
 };
 
 // The result of a condition as the host sees it.
+// One call of the add-backdrop service, its arguments after the image.
+struct BackdropCall {
+    int32_t x, y;
+    int32_t mode, modeParam;
+    int32_t options;  // from the action's options parameter
+    int32_t value;    // from the object's header
+};
+
 struct ConditionResult {
     int32_t routineResult = 0;  // what the routine returned
     bool truth = false;         // after the host's comparison and negation
@@ -108,8 +116,10 @@ public:
     // frame's origin.
     void SetBackgroundImage(const HostImage& image);
     const HostImage& Background() const;
-    // How many images the add-backdrop service has pasted into the background.
+    // How many images the add-backdrop service has pasted into the background,
+    // and what each call was given.
     int32_t BackdropCount() const;
+    const std::vector<BackdropCall>& Backdrops() const;
     void SetScroll(int32_t x, int32_t y);
     RunHeader& runHeader();
 
