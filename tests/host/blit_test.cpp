@@ -180,6 +180,146 @@ TEST_F(BlitTest, PathChoice) {
     EXPECT_EQ(PixelAt(*Image(0), 13, 13), kWhite);
 }
 
+namespace {
+
+uint32_t KANVO_STDCALL XorOfBoth(uint32_t destination, uint32_t source, uintptr_t) {
+    return destination ^ source;
+}
+
+// Every colour and alpha value of `image`.
+std::vector<uint32_t> ContentsOf(HostImage& image) {
+    std::vector<uint32_t> values{uint32_t(image.GetWidth()), uint32_t(image.GetHeight())};
+    HostImage* plane = image.GetAlphaImage();
+    for (int32_t y = 0; y < image.GetHeight(); ++y) {
+        for (int32_t x = 0; x < image.GetWidth(); ++x) {
+            values.push_back(image.GetPixel(x, y));
+            if (plane) values.push_back(plane->GetPixelValue(x, y));
+        }
+    }
+    if (plane) image.ReleaseAlphaImage(plane);
+    return values;
+}
+
+}  // namespace
+
+// Seeded random settings, blits between the object's two images either way,
+// with and without absolute coordinates: the result is bit for bit what the
+// host operation that the settings choose gives with the arguments in the
+// order the path takes them, on copies of the images.
+TEST_F(BlitTest, EverySettingReachesTheHostOperationItChooses) {
+    TwoImages();
+    frame->SetPosition(canvas, 7, 5);
+    frame->SetScroll(3, 2);
+    OnCallback("mix", {Action::OfObject(canvas, act::kReturnToCallback,
+                                        {Param::Colour(Expr::Binary(
+                                            host::ExprOp::BitXor, CanvasExp(exp::kCallbackSrcCol),
+                                            CanvasExp(exp::kCallbackDestCol)))})});
+    srand(9);
+    const auto pick = [](int32_t lo, int32_t hi) { return lo + rand() % (hi - lo + 1); };
+    const int32_t modes[] = {0, 1, 2, 3, 4, 5, 7, 9, 10, 11};
+    for (int32_t round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        // Fresh pixels, keys and planes.
+        for (int32_t i : {0, 1}) {
+            HostImage& image = *Image(i);
+            const uint32_t key = uint32_t(rand()) & 0xFFFFFF;
+            for (int32_t y = 0; y < image.GetHeight(); ++y) {
+                for (int32_t x = 0; x < image.GetWidth(); ++x) {
+                    image.SetPixel(x, y, rand() % 3 ? uint32_t(rand()) & 0xFFFFFF : key);
+                }
+            }
+            image.SetTransparentColor(key);
+            image.RemoveAlpha();
+            if (rand() % 2) {
+                ASSERT_TRUE(image.CreateAlpha());
+                uint8_t* plane = image.LockAlpha();
+                for (int32_t y = 0; y < image.GetHeight(); ++y) {
+                    for (int32_t x = 0; x < image.GetWidth(); ++x) {
+                        plane[y * image.GetAlphaPitch() + x] = uint8_t(rand());
+                    }
+                }
+                image.UnlockAlpha();
+            }
+        }
+        BlitSettings b{};
+        b.transparent = rand() % 2;
+        b.mode = modes[rand() % 10];
+        b.modeParam = pick(0, 140);
+        b.flags = rand() % 2 ? 2 : 0;
+        b.destX = pick(-8, 20);
+        b.destY = pick(-8, 20);
+        b.destWidth = pick(-2, 30);
+        b.destHeight = pick(-2, 30);
+        b.stretchMode = rand() % 3 ? 0 : modes[rand() % 5] ? pick(1, 3) : 5;
+        b.srcX = pick(-4, 12);
+        b.srcY = pick(-4, 12);
+        b.srcWidth = pick(-2, 14);
+        b.srcHeight = pick(-2, 14);
+        b.useRegion = uint8_t(rand() % 2);
+        const bool callback = rand() % 3 == 0;
+        const bool absolute = rand() % 2;
+        const bool ontoImage = rand() % 2;  // A0: the editing image onto image 1
+        Act(act::kSetBlitTransparent, {N(b.transparent)});
+        Act(act::kSetBlitMode, {N(b.mode)});
+        Act(act::kSetBlitSemiTransparency, {N(b.modeParam)});
+        Act(act::kSetBlitCopyAlpha, {N(b.flags)});
+        Act(act::kSetBlitDestPosition, {N(b.destX), N(b.destY)});
+        Act(act::kSetBlitDestSize, {N(b.destWidth), N(b.destHeight)});
+        Act(act::kSetBlitStretchMode, {N(b.stretchMode)});
+        Act(act::kSetBlitSourcePosition, {N(b.srcX), N(b.srcY)});
+        Act(act::kSetBlitSourceSize, {N(b.srcWidth), N(b.srcHeight)});
+        Act(act::kSetBlitRegionFlag, {N(b.useRegion)});
+        Act(act::kSetBlitCallback, {Param::String(callback ? "mix" : "")});
+        Act(act::kUseAbsoluteCoords, {N(absolute ? 1 : 0)});
+
+        // The expectation, on copies: the source position converted when the
+        // source is the editing image, the destination's when it is.
+        HostImage source, destination;
+        ASSERT_TRUE(source.Clone(*Image(ontoImage ? 0 : 1)));
+        ASSERT_TRUE(destination.Clone(*Image(ontoImage ? 1 : 0)));
+        // Frame coordinates: the object's place in the frame, scrolled or not.
+        const int32_t offsetX = absolute ? 7 : 0, offsetY = absolute ? 5 : 0;
+        int32_t sx = b.srcX, sy = b.srcY, dx = b.destX, dy = b.destY;
+        if (ontoImage) {
+            sx -= offsetX;
+            sy -= offsetY;
+        } else {
+            dx -= offsetX;
+            dy -= offsetY;
+        }
+        const uint32_t stretchFlags = (b.stretchMode == 2   ? 1u
+                                       : b.stretchMode == 3 ? 2u
+                                                            : 0u) |
+                                      (b.flags == 2 ? 4u : 0u);
+        if (b.stretchMode != 0 && b.useRegion) {
+            source.StretchRegion(destination, dx, dy, b.destWidth, b.destHeight, sx, sy, b.srcWidth,
+                                 b.srcHeight, b.transparent, b.mode, b.modeParam, stretchFlags);
+        } else if (b.stretchMode != 0) {
+            source.Stretch(destination, dx, dy, b.destWidth, b.destHeight, b.transparent, b.mode,
+                           b.modeParam, stretchFlags);
+        } else if (callback && b.useRegion) {
+            source.FilterBlit(destination, dx, dy, sx, sy, b.srcWidth, b.srcHeight, b.transparent,
+                              XorOfBoth, 0);
+        } else if (callback) {
+            source.FilterBlit(destination, dx, dy, 0, 0, source.GetWidth(), source.GetHeight(),
+                              b.transparent, XorOfBoth, 0);
+        } else if (b.useRegion) {
+            source.BlitRegion(destination, dx, dy, sx, sy, b.srcWidth, b.srcHeight, b.transparent,
+                              b.mode, b.modeParam, uint32_t(b.flags));
+        } else {
+            source.Blit(destination, dx, dy, b.transparent, b.mode, b.modeParam, uint32_t(b.flags));
+        }
+        Act(ontoImage ? act::kBlitOntoImage : act::kBlitImage, {N(1)});
+        ASSERT_TRUE(ContentsOf(*Image(ontoImage ? 1 : 0)) == ContentsOf(destination))
+            << (ontoImage ? "A0" : "A63") << " stretch " << b.stretchMode << " region "
+            << int(b.useRegion) << " callback " << callback << " absolute " << absolute << " mode "
+            << b.mode;
+        EXPECT_EQ(RecordOf(rd).blit.destX, b.destX);  // the settings stay as they were
+        EXPECT_EQ(RecordOf(rd).blit.srcY, b.srcY);
+    }
+    EXPECT_EQ(frame->ProtocolFaults(), 0);
+}
+
 TEST_F(BlitTest, CallbackComputesEveryPixel) {
     TwoImages();
     // Each pixel becomes source XOR destination, counted.
@@ -611,5 +751,172 @@ TEST_F(BlitTest, BadInputIsRefusedSilently) {
     EXPECT_EQ(PixelAt(*Image(0), 5, 5), kWhite);
     EXPECT_EQ(frame->ProtocolFaults(), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// A callback blit whose event, at its 5th pixel, changes what the blit reads
+// or writes: the blit goes on from a copy of its source, stops where its
+// destination went, and hands a lent plane back only to an image still there.
+struct CallbackChange {
+    const char* name;
+    int32_t action;
+    std::vector<Param> params;
+    std::vector<Action> atFifthPixel;
+    int32_t events;  // raised in all
+};
+class BlitCallbackChanges : public BlitTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        BlitTest::SetUp();
+        TwoImages();
+        AddImage(10, 10);  // image 2
+        for (int32_t i : {1, 0}) {
+            Act(act::kSetEditingImage, {N(i)});
+            Act(act::kCreateAlpha, {N(0)});
+            Act(act::kClearAlpha, {N(255)});
+        }
+        other = AddCanvas("Other", 40, 40);
+        frame->CallAction(other, act::kAddImage, {N(8), N(8)});
+        HostImage ball;
+        ball.Create(4, 4, HostImage::GetPrototype(24));
+        host::ActivePlacement placement;
+        placement.name = "Ball";
+        placement.image = frame->AddBankImage(ball);
+        active = frame->AddActive(placement);
+        Act(act::kSetBlitTransparent, {N(0)});
+        OnCallback("cb",
+                   {CountInto(0), Action::OfObject(canvas, act::kReturnToCallback, {C(kGreen)})});
+        Act(act::kSetBlitCallback, {Param::String("cb")});
+    }
+    Action Mine(int32_t number, std::vector<Param> params = {}) {
+        return Action::OfObject(canvas, number, std::move(params));
+    }
+    // Resizes image `index` and comes back to image 0 as the editing image.
+    std::vector<Action> Resize(int32_t index, int32_t side) {
+        return {Mine(act::kSetEditingImage, {N(index)}),
+                Mine(act::kResizeImage, {N(side), N(side)}), Mine(act::kSetEditingImage, {N(0)})};
+    }
+    CallbackChange Case(const std::string& name) {
+        const Param kanvo = Param::Object(other), ball = Param::Object(active);
+        const Action deleteOthers = Action::OfObject(other, act::kDeleteImage, {N(0)});
+        std::vector<Action> resize1 = Resize(1, 30), resize0 = Resize(0, 5);
+        std::vector<Action> deleteAndResize = {Mine(act::kDeleteImage, {N(1)})};
+        deleteAndResize.insert(deleteAndResize.end(), resize0.begin(), resize0.end());
+        const CallbackChange cases[] = {
+            {"OntoAlphaDeletesTheTarget",
+             act::kBlitOntoImageAlpha,
+             {N(1)},
+             {Mine(act::kDeleteImage, {N(1)})},
+             5},
+            {"OntoAlphaRemovesTheTargetsPlane",
+             act::kBlitOntoImageAlpha,
+             {N(1)},
+             {Mine(act::kSetEditingImage, {N(1)}), Mine(act::kRemoveAlpha),
+              Mine(act::kSetEditingImage, {N(0)})},
+             5},
+            {"OntoAlphaResizesTheTarget", act::kBlitOntoImageAlpha, {N(1)}, resize1, 5},
+            {"AlphaDeletesTheSource",
+             act::kBlitImageAlpha,
+             {N(1)},
+             {Mine(act::kDeleteImage, {N(1)})},
+             100},
+            {"AlphaOntoAlphaDeletesTheEditingImage",
+             act::kBlitAlphaOntoImageAlpha,
+             {N(1)},
+             {Mine(act::kDeleteImage, {N(0)})},
+             100},
+            {"AlphaOntoItsOwnAlphaDeletesIt",
+             act::kBlitAlphaOntoImageAlpha,
+             {N(0)},
+             {Mine(act::kDeleteImage, {N(0)})},
+             5},
+            {"ImageAlphaOntoAlphaDeletesAndResizes",
+             act::kBlitImageAlphaOntoAlpha,
+             {N(1)},
+             deleteAndResize,
+             5},
+            {"OntoImageResizesTheTarget", act::kBlitOntoImage, {N(1)}, resize1, 5},
+            {"OntoItselfDrawsOnTheSource",
+             act::kBlitOntoImage,
+             {N(0)},
+             {Mine(act::kClearWithColor, {C(kBlue)})},
+             400},
+            {"ImageDeletesEverything", act::kBlitImage, {N(1)}, {Mine(act::kDeleteAllImages)}, 5},
+            {"ImageStartsAnotherOntoTheSameImage",
+             act::kBlitImage,
+             {N(1)},
+             {Mine(act::kBlitImage, {N(2)})},
+             200},
+            {"OntoBackgroundDeletesTheSource",
+             act::kBlitOntoBackground,
+             {},
+             {Mine(act::kDeleteImage, {N(0)})},
+             400},
+            {"BackgroundDeletesTheTarget",
+             act::kBlitBackground,
+             {},
+             {Mine(act::kDeleteImage, {N(0)})},
+             5},
+            {"ActiveDeletesTheTarget",
+             act::kBlitActiveObject,
+             {ball},
+             {Mine(act::kDeleteImage, {N(0)})},
+             5},
+            {"OntoKanvoDeletesTheTarget",
+             act::kBlitOntoKanvoImage,
+             {kanvo, N(0)},
+             {deleteOthers},
+             5},
+            {"KanvoDeletesTheSource", act::kBlitKanvoImage, {kanvo, N(0)}, {deleteOthers}, 64},
+        };
+        for (const CallbackChange& c : cases) {
+            if (name == c.name) return c;
+        }
+        ADD_FAILURE() << "no case " << name;
+        return cases[0];
+    }
+    ObjectId other = host::kNoObject, active = host::kNoObject;
+};
+
+TEST_P(BlitCallbackChanges, TheBlitKeepsToWhatIsStillThere) {
+    const CallbackChange c = Case(GetParam());
+    Add({{Condition::OfObject(canvas, cnd::kOnCallback, {Param::String("cb")}),
+          Condition::CompareValues(Expr::Global(0), host::CompareOp::Equal, Expr::Int(5))},
+         c.atFifthPixel});
+    if (c.action == act::kBlitOntoBackground) frame->RunFrame();
+    Act(c.action, c.params);
+    EXPECT_EQ(frame->Global(0).AsInt(), c.events);
+    EXPECT_EQ(frame->ProtocolFaults(), 0);
+    // The object goes on: its images blit as before.
+    const int32_t count = Count();
+    Act(act::kSetBlitCallback, {Param::String("")});
+    for (int32_t i = 0; i < count; ++i) {
+        Act(act::kSetEditingImage, {N(i)});
+        for (int32_t j = 0; j < count; ++j) {
+            Act(act::kBlitImage, {N(j)});
+            Act(act::kBlitImageAlphaOntoAlpha, {N(j)});
+        }
+    }
+    if (count > 0) {
+        Act(act::kSetEditingImage, {N(0)});
+        Act(act::kClearWithColor, {C(kRed)});
+        Act(act::kBlitOntoImage, {N(0)});
+        EXPECT_EQ(PixelAt(*Image(0), 0, 0), kRed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlitCallbackChanges,
+    ::testing::Values("OntoAlphaDeletesTheTarget", "OntoAlphaRemovesTheTargetsPlane",
+                      "OntoAlphaResizesTheTarget", "AlphaDeletesTheSource",
+                      "AlphaOntoAlphaDeletesTheEditingImage", "AlphaOntoItsOwnAlphaDeletesIt",
+                      "ImageAlphaOntoAlphaDeletesAndResizes", "OntoImageResizesTheTarget",
+                      "OntoItselfDrawsOnTheSource", "ImageDeletesEverything",
+                      "ImageStartsAnotherOntoTheSameImage", "OntoBackgroundDeletesTheSource",
+                      "BackgroundDeletesTheTarget", "ActiveDeletesTheTarget",
+                      "OntoKanvoDeletesTheTarget", "KanvoDeletesTheSource"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
