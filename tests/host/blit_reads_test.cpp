@@ -2,6 +2,8 @@
 // get-parameter service, on every path: how many parameters, in which order
 // and mode. A host that gives each routine exactly what its event line holds
 // breaks on one read too many or too few, so each refusal is checked too.
+// And which of them ask for a redraw, with the editing image displayed and
+// with another one displayed.
 #include <gtest/gtest.h>
 
 #include "images_support.h"
@@ -154,6 +156,58 @@ TEST_F(BlitReads, ImageListActionsReadOnlyWhatTheirPathNeeds) {
         host_test::SetFileWorker(rd, false);
     }
     EXPECT_EQ(frame->ProtocolFaults(), 0);
+}
+
+struct RedrawCase {
+    const char* name;
+    int32_t number;
+    std::vector<Param> params;
+    bool editingShown, otherShown;  // the redraw request with image 0 or 1 displayed
+};
+
+TEST_F(BlitReads, RedrawOnlyWhenTheImageChangedIsDisplayed) {
+    const Param kanvo = Param::Object(other), ball = Param::Object(active);
+    const RedrawCase cases[] = {
+        {"onto image 1", act::kBlitOntoImage, {N(1)}, false, true},
+        {"onto itself", act::kBlitOntoImage, {N(0)}, true, false},
+        {"image 1", act::kBlitImage, {N(1)}, true, false},
+        {"onto image 1's alpha", act::kBlitOntoImageAlpha, {N(1)}, false, true},
+        {"image 1's alpha", act::kBlitImageAlpha, {N(1)}, true, false},
+        {"alpha onto image 1's alpha", act::kBlitAlphaOntoImageAlpha, {N(1)}, false, true},
+        {"image 1's alpha onto alpha", act::kBlitImageAlphaOntoAlpha, {N(1)}, true, false},
+        {"background", act::kBlitBackground, {}, true, false},
+        {"onto background", act::kBlitOntoBackground, {}, false, false},
+        {"add backdrop", act::kAddBackdrop, {Param::Options(0)}, false, false},
+        {"Active", act::kBlitActiveObject, {ball}, true, false},
+        {"Active at its place", act::kBlitActiveObjectAtPosition, {ball}, true, false},
+        {"window", act::kBlitWindow, {N(0)}, true, false},
+        {"onto window", act::kBlitOntoWindow, {N(0)}, false, false},
+        {"onto Kanvo", act::kBlitOntoKanvoImage, {kanvo, N(0)}, false, false},
+        {"from Kanvo", act::kBlitKanvoImage, {kanvo, N(0)}, true, false},
+        {"export to OpenGL", act::kExportToOpenGL, {}, false, false},
+        {"destination", act::kSetBlitDestPosition, {N(1), N(1)}, false, false},
+    };
+    frame->RunFrame();  // the background exists from the first frame on
+    for (const RedrawCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t shown : {0, 1}) {
+            Act(act::kSetCurrentImage, {N(shown)});
+            ClearRedraw();
+            Act(c.number, c.params);
+            EXPECT_EQ(Redraw(), shown == 0 ? c.editingShown : c.otherShown)
+                << "image " << shown << " shown";
+        }
+    }
+    // The other object's request is set whichever of its images changed.
+    frame->CallAction(other, act::kSkipRedraw);
+    Act(act::kBlitOntoKanvoImage, {Param::Object(other), N(0)});
+    EXPECT_EQ(frame->plugin().HandleRunObject(frame->Record(other)), 2);
+    // The blit's result plays no part: a blit that copies nothing asks too.
+    Act(act::kSetCurrentImage, {N(0)});
+    Act(act::kSetBlitRegionFlag, {N(1)});  // with a region of width 0
+    ClearRedraw();
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_TRUE(Redraw());
 }
 
 }  // namespace

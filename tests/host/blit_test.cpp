@@ -676,11 +676,17 @@ TEST_F(BlitTest, WindowsOfTheDesktop) {
     Act(act::kSetBlitDestPosition, {N(0), N(0)});
     Act(act::kBlitWindow, {N(0)});
     EXPECT_EQ(PixelAt(*Image(0), 0, 0), kBlue);
-    // XOR (like 2, 4, 5) combines by OR.
-    Act(act::kClearWithColor, {C(kRed)});
+    // Invert, XOR, AND and OR combine by OR; every other mode copies, the
+    // semi-transparency not applied.
+    Act(act::kSetBlitSemiTransparency, {N(64)});
+    for (int32_t mode : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, -1}) {
+        Act(act::kClearWithColor, {C(kRed)});
+        Act(act::kSetBlitMode, {N(mode)});
+        Act(act::kBlitWindow, {N(handle)});
+        EXPECT_EQ(PixelAt(*Image(0), 5, 5), mode >= 2 && mode <= 5 ? kRed | kGreen : kGreen)
+            << "mode " << mode;
+    }
     Act(act::kSetBlitMode, {N(3)});
-    Act(act::kBlitWindow, {N(handle)});
-    EXPECT_EQ(PixelAt(*Image(0), 5, 5), kRed | kGreen);
     // Stretched: the window's 30 × 20 onto 15 × 10.
     Act(act::kSetBlitMode, {N(0)});
     Act(act::kClearWithColor, {C(kWhite)});
