@@ -2,34 +2,11 @@
 #include "blit/blit_with_settings.h"
 
 #include <string>
-#include <vector>
 
 #include "ace/params.h"
+#include "callbacks/raised_callbacks.h"
 
 namespace {
-
-// The names the callback blits running now compare, innermost last: a copy
-// each, so that an event that replaces or clears the blit callback mid-blit
-// (A136) leaves the name being compared alive, and a blit started inside
-// another's event hands the outer one its name back when it ends.
-struct RunningBlit {
-    RunData* rd;
-    const std::string* name;
-};
-std::vector<RunningBlit>& RunningBlits() {
-    static thread_local std::vector<RunningBlit> running;
-    return running;
-}
-
-// The name the innermost callback blit of `rd` running now compares; null
-// when none runs.
-const char* InnermostRunningName(const RunData* rd) {
-    const std::vector<RunningBlit>& running = RunningBlits();
-    for (auto it = running.rbegin(); it != running.rend(); ++it) {
-        if (it->rd == rd) return it->name->c_str();
-    }
-    return nullptr;
-}
 
 int32_t Minus(int32_t value, int32_t offset) {
     return int32_t(uint32_t(value) - uint32_t(offset));
@@ -44,23 +21,15 @@ uint32_t StretchFlags(const BlitSettings& b) {
 bool CallbackBlit(RunData* rd, HostImage* source, HostImage* destination, int32_t sx, int32_t sy,
                   int32_t dx, int32_t dy) {
     const BlitSettings& b = rd->blit;
+    // A copy: an event that replaces or clears the blit callback (A136)
+    // leaves the name being compared alive.
     const std::string name = b.blitCallback;
     const int32_t width = b.useRegion ? b.srcWidth : source->GetWidth();
     const int32_t height = b.useRegion ? b.srcHeight : source->GetHeight();
     if (!b.useRegion) sx = sy = 0;
-    std::vector<RunningBlit>& running = RunningBlits();
-    running.push_back({rd, &name});
-    rd->callbackName = name.c_str();
-    const bool done =
-        source->FilterBlit(*destination, dx, dy, sx, sy, width, height, b.transparent != 0,
-                           BlitPixelCallback, reinterpret_cast<uintptr_t>(rd));
-    running.pop_back();
-    // Afterwards the name designates the record's callback, as it stands now,
-    // unless this blit ran inside another one's event: the rest of that event
-    // compares the outer blit's name.
-    const char* enclosing = InnermostRunningName(rd);
-    rd->callbackName = enclosing ? enclosing : rd->blit.blitCallback;
-    return done;
+    const RaisedCallback raising(rd, name.c_str());
+    return source->FilterBlit(*destination, dx, dy, sx, sy, width, height, b.transparent != 0,
+                              BlitPixelCallback, reinterpret_cast<uintptr_t>(rd));
 }
 
 }  // namespace
@@ -102,9 +71,9 @@ uint32_t KANVO_STDCALL BlitPixelCallback(uint32_t destination, uint32_t source,
     rd->callbackDestColor = destination;
     rd->callbackSrcColor = source;
     rd->callbackResultSet = 0;
-    // The name of this object's innermost running blit: an inner blit of an
-    // earlier pixel's event may have pointed the record elsewhere.
-    if (const char* name = InnermostRunningName(rd)) rd->callbackName = name;
+    // This blit's name: a blit or loop of an earlier pixel's event may have
+    // pointed the record elsewhere.
+    if (const char* name = InnermostRaisedCallback(rd)) rd->callbackName = name;
     GenerateEvent(rd, 8);
     return rd->callbackResult;
 }

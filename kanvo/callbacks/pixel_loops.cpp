@@ -15,6 +15,7 @@
 // on, reading what the drawing left.
 #include "ace/params.h"
 #include "ace/routines.h"
+#include "callbacks/raised_callbacks.h"
 #include "images/image_list.h"
 #include "process/locked_pixels.h"
 
@@ -101,18 +102,15 @@ static_assert(kGetColour == 1 && kSetColour == 2 && kStorePosition == 4);
 void Loop(RunData* rd, int32_t flags, const char* name, const Area& area) {
     const RunHeader* run = rd->header.runHeader;
     if (!run || !run->generateEvent) return;
+    // The name handed to the action lives only as long as the action: at the
+    // end the record names the enclosing callback, or the blit callback.
+    const RaisedCallback raising(rd, name);
     LockedPixels buffer(rd->editImage);
-    if (!buffer.Valid()) {
-        rd->callbackName = rd->blit.blitCallback;
-        return;
-    }
+    if (!buffer.Valid()) return;
     kVisits[flags & 7](rd, name, area, buffer);
     // An image an event deleted has no buffer left to hand back.
     if (buffer.Image() != rd->editImage && !OwnsImage(rd, buffer.Image())) buffer.Abandon();
     buffer.Unlock();
-    // The name handed to the action lives only as long as the action; the
-    // blit callback's is the object's own.
-    rd->callbackName = rd->blit.blitCallback;
     RedrawIfEditingDisplayed(rd);
 }
 

@@ -404,6 +404,36 @@ TEST_F(BlitTest, AnInnerCallbackBlitLeavesTheOuterNameToTheRestOfTheEvent) {
     EXPECT_EQ(frame->ProtocolFaults(), 0);
 }
 
+// A loop and a callback blit started from each other's events: when the
+// inner one ends, the outer one's event goes on comparing the outer name.
+TEST_F(BlitTest, LoopsAndCallbackBlitsInsideEachOthersEvents) {
+    TwoImages();
+    // `actions` in the first event of callback `name` only (host slot `flag`).
+    const auto once = [&](const char* name, int32_t flag, std::vector<Action> actions) {
+        actions.insert(actions.begin(), Action::SetGlobal(flag, Expr::Int(1)));
+        Add({{Condition::OfObject(canvas, cnd::kOnCallback, {Param::String(name)}),
+              Condition::CompareValues(Expr::Global(flag), host::CompareOp::Equal, Expr::Int(0))},
+             std::move(actions)});
+    };
+    // A blit inside the loop's first event.
+    once("loop", 0,
+         {Action::OfObject(canvas, act::kSetBlitCallback, {Param::String("blit")}),
+          Action::OfObject(canvas, act::kBlitImage, {N(1)})});
+    OnCallback("loop", {CountInto(1)});
+    Act(act::kLoopThroughImage, {N(0), Param::String("loop")});
+    EXPECT_EQ(frame->Global(1).AsInt(), 400) << "every pixel of the loop, the first one included";
+    // A loop inside the blit's first event, the blit callback renamed first.
+    Act(act::kSetBlitCallback, {Param::String("outer")});
+    once("outer", 3,
+         {Action::OfObject(canvas, act::kSetBlitCallback, {Param::String("renamed")}),
+          Action::OfObject(canvas, act::kLoopThroughImage, {N(0), Param::String("in")})});
+    OnCallback("outer", {CountInto(2)});
+    Act(act::kBlitImage, {N(1)});
+    EXPECT_EQ(frame->Global(2).AsInt(), 90) << "every pixel of the blit, the first one included";
+    EXPECT_EQ(RecordOf(rd).callbackName, RecordOf(rd).blit.blitCallback);
+    EXPECT_STREQ(RecordOf(rd).callbackName, "renamed");
+}
+
 // The name the record designates after a callback blit is the stored one:
 // replacing or clearing it leaves no pointer to the freed name behind.
 TEST_F(BlitTest, ReplacingTheCallbackNameAfterABlitLeavesNoStaleName) {
