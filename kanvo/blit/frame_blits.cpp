@@ -37,19 +37,18 @@ KANVO_ACTION(ActBlitBackground) {
     return 0;
 }
 
-// The host repaints only what it is told: the rectangle the blit covered,
+// The host repaints only what it is told: the rectangle the blit covers,
 // from the stored destination position (never converted), with the size the
-// settings give the blit.
+// settings give the blit. It is taken before the blit: a callback blit's
+// events may change the settings or delete the editing image, and the blit
+// still covers what the settings said when it began.
 KANVO_ACTION(ActBlitOntoBackground) {
     (void)param1, (void)param2;
     if (!EditingImageUsable(rd)) return 0;
     HostImage* frame = FrameImage(rd);
     if (!frame) return 0;
-    const int32_t editWidth = rd->editImage->GetWidth(), editHeight = rd->editImage->GetHeight();
-    const uint32_t window = Run(rd)->frameWindow;
-    BlitWithSettings(rd, rd->editImage, frame);
     const BlitSettings& b = rd->blit;
-    int32_t w = editWidth, h = editHeight;
+    int32_t w = rd->editImage->GetWidth(), h = rd->editImage->GetHeight();
     if (b.stretchMode != 0) {
         w = b.destWidth;
         h = b.destHeight;
@@ -57,7 +56,10 @@ KANVO_ACTION(ActBlitOntoBackground) {
         w = b.srcWidth;
         h = b.srcHeight;
     }
-    AddUpdateRect(window, ImageRect{b.destX, b.destY, Plus(b.destX, w), Plus(b.destY, h)});
+    const ImageRect covered{b.destX, b.destY, Plus(b.destX, w), Plus(b.destY, h)};
+    const uint32_t window = Run(rd)->frameWindow;
+    BlitWithSettings(rd, rd->editImage, frame);
+    AddUpdateRect(window, covered);
     return 0;
 }
 

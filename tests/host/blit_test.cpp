@@ -645,6 +645,41 @@ TEST_F(BlitTest, BackgroundAndItsRedrawRegion) {
     EXPECT_EQ(PixelAt(frame->Display(), 132, 22), kGrey);
 }
 
+// The part marked for repaint is what the blit covered, also when the
+// callback's events move the destination or delete the editing image.
+TEST_F(BlitTest, BackgroundRepaintCoversTheCallbackBlit) {
+    TwoImages();
+    frame->RunFrame();
+    const uint32_t window = frame->runHeader().frameWindow;
+    Act(act::kSetBlitDestPosition, {N(100), N(20)});
+    Act(act::kSetBlitCallback, {Param::String("paint")});
+    OnCallback("paint", {Action::OfObject(canvas, act::kReturnToCallback, {C(kBlue)}),
+                         Action::OfObject(canvas, act::kSetBlitDestPosition, {N(300), N(100)}),
+                         Action::OfObject(canvas, act::kSetBlitDestSize, {N(1), N(1)}),
+                         Action::OfObject(canvas, act::kSetBlitStretchMode, {N(1)})});
+    ClearUpdateRects(window);
+    Act(act::kBlitOntoBackground);
+    ImageRect rect{};
+    ASSERT_EQ(GetUpdateRects(window, &rect, 1), 1);
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.top, 20);
+    EXPECT_EQ(rect.right, 120);
+    EXPECT_EQ(rect.bottom, 40);
+    frame->RunFrame();
+    EXPECT_EQ(PixelAt(frame->Display(), 119, 39), kBlue) << "the blit's last pixel is shown";
+    // An event that deletes the editing image: the image's size as it was.
+    Act(act::kSetBlitStretchMode, {N(0)});
+    Act(act::kSetBlitDestPosition, {N(0), N(50)});
+    Act(act::kSetBlitCallback, {Param::String("delete")});
+    OnCallback("delete", {Action::OfObject(canvas, act::kDeleteImage, {N(0)})});
+    ClearUpdateRects(window);
+    Act(act::kBlitOntoBackground);
+    ASSERT_EQ(GetUpdateRects(window, &rect, 1), 1);
+    EXPECT_EQ(rect.right, 20);
+    EXPECT_EQ(rect.bottom, 70);
+    EXPECT_EQ(frame->ProtocolFaults(), 0);
+}
+
 TEST_F(BlitTest, BackdropsStayBehindTheObjects) {
     TwoImages();
     Act(act::kClearWithColor, {C(0x202020)});
