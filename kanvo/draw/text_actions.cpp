@@ -152,9 +152,12 @@ KANVO_ACTION(ActSetTextFontDecoration) {
 
 KANVO_ACTION(ActSetTextAngle) {
     (void)param1, (void)param2;
-    // Tenths of a degree, truncated toward zero; NaN gives 0, and angles
-    // beyond the 32-bit range stop at its ends.
-    const LONG tenths = TruncateToInt32(double(ReadFloat(rd)) * 10.0);
+    // Tenths of a degree: the angle times 10 rounded to a float (the object's
+    // arithmetic is single precision after each step, so 0.7 gives 7 where a
+    // double product, 6.9999999, would give 6), then truncated toward zero;
+    // NaN gives 0, and angles beyond the 32-bit range stop at its ends.
+    const float tenthsAsFloat = ReadFloat(rd) * 10.0f;
+    const LONG tenths = TruncateToInt32(tenthsAsFloat);
     ChangeFont(rd, [tenths](LOGFONTA& lf) { lf.lfEscapement = lf.lfOrientation = tenths; });
     return 0;
 }

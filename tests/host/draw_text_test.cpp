@@ -118,7 +118,10 @@ TEST_F(DrawText, TheAngleIsReadAsAFloatInTenthsTruncated) {
         int32_t tenths;
     } cases[] = {{45.5, 455},
                  {-30.25, -302},
+                 {0.7, 7},  // 0.7f * 10 rounds to the float 7; as a double, 6.9999999
+                 {-0.7, -7},
                  {0.09, 0},
+                 {3e38, std::numeric_limits<int32_t>::max()},  // the float product is infinite
                  {360, 3600},
                  {1e30, std::numeric_limits<int32_t>::max()},
                  {-1e30, std::numeric_limits<int32_t>::min()},
