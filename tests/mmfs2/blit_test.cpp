@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "blit/row_kernels.h"
+#include "blit/stretch_columns.h"
+#include "blit/stretch_rows.h"
 #include "blit_reference.h"
 #include "image_test_support.h"
+#include "paint/row_fill.h"
 
 namespace {
 
@@ -107,6 +110,104 @@ TEST(BlitRowKernels, EqualTheReference) {
                                           << set << " round " << round;
                 }
             }
+        }
+    }
+}
+
+// ---- Resampling's passes -------------------------------------------------------------------
+
+// The first pass's loops against the plain one: rows of every length from a
+// few pixels, stretched by every ratio from 1:4 shrinks to 1:12 enlargements,
+// from anywhere near the row and clipped anywhere.
+TEST(BlitResampling, FirstPassLoopsEqualThePlainLoop) {
+    std::mt19937 random(906);
+    int blocked[3][3] = {};  // cases the blocks took, by rounds and share: every kind ran
+    int paired = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const int32_t width = 1 + int32_t(random() % 60);
+        const int32_t rowBytes = width * 3 + int32_t(random() % 4);
+        const int32_t fromSize = 1 + int32_t(random() % (width + 4));
+        const int32_t fromPos = int32_t(random() % uint32_t(width + 4)) - 2;
+        // Enlargements, slight shrinks (where two blocks share a window),
+        // halvings (two taps a value, a window each), any.
+        int32_t toSize = 1 + int32_t(random() % uint32_t(4 * fromSize));
+        switch (random() % 4) {
+            case 0:
+                toSize = fromSize + int32_t(random() % uint32_t(11 * fromSize));
+                break;
+            case 1:
+                toSize = fromSize - int32_t(random() % uint32_t(fromSize / 3 + 1));
+                break;
+            case 2:
+                toSize = std::max(1, fromSize / 2);
+                break;
+        }
+        const int32_t clipLo = int32_t(random() % 8) - 4;
+        const int32_t clipHi = clipLo + int32_t(random() % uint32_t(toSize + 8));
+        AxisMap columns;
+        ASSERT_TRUE(MapAxis(fromPos, fromSize, 0, toSize, width, clipLo, clipHi, true, columns));
+        std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+        for (auto& b : row) b = random() % 8 == 0 ? uint8_t(255 - random() % 2) : uint8_t(random());
+        const size_t values = size_t(columns.count) * 3;
+        std::vector<int16_t> expected(values);
+        ColumnsPlain(row.data(), columns, expected.data());
+        // `room`: the values the loop may write (the sanitizers check it
+        // writes no further).
+        auto check = [&](auto run, size_t room, const char* what) {
+            std::vector<int16_t> got(std::max(room, values), -1);
+            run(got.data());
+            got.resize(values);
+            ASSERT_EQ(got, expected) << what << " round " << round;
+        };
+        for (int32_t lanes : {1, 2}) {
+            if (ResamplingLevel() < lanes) continue;  // the processor lacks SSSE3 or AVX2
+            ColumnBlocks blocks;
+            if (!BlockColumns(columns, rowBytes, lanes, blocks)) continue;
+            ++blocked[blocks.rounds][blocks.share];
+            const uint8_t* next = row.data();
+            check(
+                [&](int16_t* out) {
+                    (lanes == 1 ? ColumnBlocksSsse3 : ColumnBlocksAvx2)(row.data(), next, blocks,
+                                                                        out);
+                },
+                size_t(blocks.Written()), lanes == 1 ? "SSSE3 blocks" : "AVX2 blocks");
+        }
+        if (HasFatalFailure()) return;
+        ColumnPairs pairs;
+        if (ResamplingLevel() >= 1 && PairColumns(columns, rowBytes, pairs)) {
+            ++paired;
+            check([&](int16_t* out) { ColumnPairsSsse3(row.data(), pairs, out); }, values + 1,
+                  "pairs");
+        }
+    }
+    for (int rounds : {1, 2}) {
+        for (int share : {1, 2}) EXPECT_GT(blocked[rounds][share], 100) << rounds << " " << share;
+    }
+    EXPECT_GT(paired, 2000);
+}
+
+// The second pass's loops against the plain one: one row or two, every
+// weight, values up to the first pass's largest (255 · 128), any length.
+TEST(BlitResampling, SecondPassLoopsEqualThePlainLoop) {
+    std::mt19937 random(907);
+    for (int round = 0; round < 3000; ++round) {
+        const size_t bytes = random() % 200;
+        std::vector<int16_t> a(bytes + 1), b(bytes + 1);
+        for (size_t j = 0; j < bytes; ++j) {
+            a[j] = int16_t(random() % 4 == 0 ? 32640 - random() % 64 : random() % 32641);
+            b[j] = int16_t(random() % 4 == 0 ? random() % 64 : random() % 32641);
+        }
+        const bool two = random() % 4 != 0;
+        const int32_t w0 = two ? int32_t(random() % (kWeightOne + 1)) : kWeightOne;
+        const int32_t w1 = two ? kWeightOne - w0 : 0;
+        std::vector<uint8_t> expected(bytes + 8, 0xA5);
+        MixRowsPlain(a.data(), two ? b.data() : a.data(), w0, w1, expected.data(), bytes);
+        for (int set = 0; set < 2; ++set) {
+            if (set == 1 && !mmfs2::HasAvx2()) continue;
+            std::vector<uint8_t> got(bytes + 8, 0xA5);
+            (set == 0 ? MixRowsSse2 : MixRowsAvx2)(a.data(), two ? b.data() : a.data(), w0, w1,
+                                                   got.data(), bytes);
+            ASSERT_EQ(got, expected) << "set " << set << " round " << round;
         }
     }
 }
@@ -258,7 +359,13 @@ TEST(Blit, RandomBlitsEqualTheReference) {
 TEST(Blit, RandomStretchesEqualTheReference) {
     std::mt19937 random(903);
     int changed = 0;  // rounds that wrote something: the cases are not vacuous
+    struct Unlimit {
+        ~Unlimit() { LimitResamplingLevel(2); }
+    } unlimit;
     for (int round = 0; round < 8000; ++round) {
+        // Each instruction set the processor has takes its turn: the plain
+        // first pass, SSSE3's, AVX2's.
+        LimitResamplingLevel(round % 3);
         Picture source = RandomPicture(random, true);
         Picture target = RandomPicture(random, true);
         const bool self = random() % 6 == 0;

@@ -13,6 +13,7 @@
 #include "blit/snapshot.h"
 #include "blit/stretch_axis.h"
 #include "blit/stretch_columns.h"
+#include "blit/stretch_rows.h"
 
 namespace mmfs2::blit {
 
@@ -56,18 +57,27 @@ public:
           channels_(3 + (source.alpha ? 1 : 0) + (keyed ? 1 : 0)) {}
 
     bool Prepare() {
-        // Rows of plain 24-bit pixels go by pairs of neighbours where the
-        // processor can (the taps reach no further than the row's bytes).
-        if (channels_ == 3 && source_.bytesPerPixel == 3 && HasSsse3()) {
+        // Rows of plain 24-bit pixels go by blocks of values where the
+        // processor can, or else by pairs of neighbours (the taps reach no
+        // further than the row's bytes).
+        size_t written = 0;
+        const int32_t level = ResamplingLevel();
+        avx2_ = level >= 2;
+        if (channels_ == 3 && source_.bytesPerPixel == 3 && level >= 1) {
             const int32_t rowBytes =
                 source_.pitchBytes < 0 ? -source_.pitchBytes : source_.pitchBytes;
-            paired_ = PairColumns(columns_, rowBytes, pairs_);
+            blocked_ = BlockColumns(columns_, rowBytes, avx2_ ? 2 : 1, blocks_);
+            if (blocked_) {
+                written = size_t(blocks_.Written());
+            } else {
+                paired_ = PairColumns(columns_, rowBytes, pairs_);
+            }
         }
         try {
-            // Whole rounds of eight values, the padding 0.
-            const size_t row = (size_t(columns_.count) * size_t(channels_) + 7) & ~size_t(7);
+            // Whole rounds of sixteen values, the padding 0.
+            const size_t row = (size_t(columns_.count) * size_t(channels_) + 15) & ~size_t(15);
             // Four values more: the paired first pass writes four at a time.
-            for (Cached& c : cache_) c.values.assign(row + 4, 0);
+            for (Cached& c : cache_) c.values.assign(std::max(row + 4, written), 0);
             sums_.assign(row, 0);
         } catch (const std::bad_alloc&) {
             return false;
@@ -117,9 +127,20 @@ public:
     // key and an alpha plane the three channels are blue, green, red, as the
     // bytes are.
     void CopyRow(const AxisMap& rows, int32_t k, uint8_t* out) {
+        const size_t bytes = size_t(columns_.count) * 3;
+        const int32_t first = rows.tapStart[size_t(k)], end = rows.tapStart[size_t(k) + 1];
+        if (end - first <= 2) {
+            // One or two rows: mixed straight into bytes.
+            const int16_t* a = SourceRow(rows.tapSource[size_t(first)]);
+            const bool pair = end - first == 2;
+            const int16_t* b = pair ? SourceRow(rows.tapSource[size_t(first) + 1]) : a;
+            const int32_t w0 = rows.tapWeight[size_t(first)];
+            const int32_t w1 = pair ? rows.tapWeight[size_t(first) + 1] : 0;
+            (avx2_ ? MixRowsAvx2 : MixRowsSse2)(a, b, w0, w1, out, bytes);
+            return;
+        }
         Sums(rows, k);
         const int32_t* sums = sums_.data();
-        const size_t bytes = size_t(columns_.count) * 3;
         const __m128i half = _mm_set1_epi32(1 << 20);
         size_t j = 0;
         for (; j + 16 <= bytes; j += 16) {
@@ -220,39 +241,17 @@ private:
         }
     }
 
-    // 24-bit pixels, no key, no plane: the bytes themselves, two taps at a
-    // time where the columns enlarge.
+    // 24-bit pixels, no key, no plane: the bytes themselves.
     void HorizontalPlain(int32_t y, int16_t* out) const {
         const uint8_t* row = source_.Row(y);
-        if (paired_) {
+        if (blocked_) {
+            // The rows are mostly wanted in order.
+            const uint8_t* next = source_.Row(y + 1 < source_.height ? y + 1 : y);
+            (avx2_ ? ColumnBlocksAvx2 : ColumnBlocksSsse3)(row, next, blocks_, out);
+        } else if (paired_) {
             ColumnPairsSsse3(row, pairs_, out);
-            return;
-        }
-        const int32_t* starts = columns_.tapStart.data();
-        const int32_t* sources = columns_.tapSource.data();
-        const int16_t* weights = columns_.tapWeight.data();
-        for (int32_t c = 0; c < columns_.count; ++c, out += 3) {
-            int32_t t = starts[c];
-            const int32_t end = starts[c + 1];
-            int32_t b = 0, g = 0, r = 0;
-            for (; t + 1 < end; t += 2) {
-                const uint8_t* p = row + ptrdiff_t(sources[t]) * 3;
-                const uint8_t* q = row + ptrdiff_t(sources[t + 1]) * 3;
-                const int32_t w = weights[t], v = weights[t + 1];
-                b += p[0] * w + q[0] * v;
-                g += p[1] * w + q[1] * v;
-                r += p[2] * w + q[2] * v;
-            }
-            if (t < end) {
-                const uint8_t* p = row + ptrdiff_t(sources[t]) * 3;
-                const int32_t w = weights[t];
-                b += p[0] * w;
-                g += p[1] * w;
-                r += p[2] * w;
-            }
-            out[0] = int16_t((b + 64) >> 7);
-            out[1] = int16_t((g + 64) >> 7);
-            out[2] = int16_t((r + 64) >> 7);
+        } else {
+            ColumnsPlain(row, columns_, out);
         }
     }
 
@@ -261,7 +260,8 @@ private:
     const bool keyed_, hasAlpha_;
     const int32_t channels_;
     Cached cache_[2];
-    bool paired_ = false;
+    bool avx2_ = false, blocked_ = false, paired_ = false;
+    ColumnBlocks blocks_;
     ColumnPairs pairs_;
     std::vector<int32_t> sums_;
     uint32_t clock_ = 0;

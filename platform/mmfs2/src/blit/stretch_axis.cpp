@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <new>
 
-#include "blit/stretch_columns.h"
-
 namespace mmfs2::blit {
 
 namespace {
@@ -127,50 +125,6 @@ bool MapAxis(int64_t fromPos, int64_t fromSize, int64_t toPos, int64_t toSize, i
                 AppendShares(parts, fromSize, map);
             }
             map.tapStart.push_back(int32_t(map.tapSource.size()));
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
-bool PairColumns(const AxisMap& columns, int32_t rowBytes, ColumnPairs& pairs) {
-    try {
-        pairs.count = columns.count;
-        pairs.start.assign(1, 0);
-        pairs.offset.clear();
-        pairs.shift.clear();
-        pairs.weights.clear();
-        if (rowBytes < 8) return false;
-        auto add = [&](int32_t x, int32_t w0, int32_t w1) {
-            const int32_t at = x * 3, from = std::min(at, rowBytes - 8);
-            pairs.offset.push_back(from);
-            pairs.shift.push_back(uint8_t(at - from));
-            for (int i = 0; i < 3; ++i) {
-                pairs.weights.push_back(int16_t(w0));
-                pairs.weights.push_back(int16_t(w1));
-            }
-            pairs.weights.push_back(0);
-            pairs.weights.push_back(0);
-            return true;
-        };
-        for (int32_t c = 0; c < columns.count; ++c) {
-            int32_t t = columns.tapStart[size_t(c)];
-            const int32_t end = columns.tapStart[size_t(c) + 1];
-            while (t < end) {
-                // The run of taps on one pixel folds into one weight.
-                const int32_t x = columns.tapSource[size_t(t)];
-                int32_t w0 = 0, w1 = 0;
-                for (; t < end && columns.tapSource[size_t(t)] == x; ++t) {
-                    w0 += columns.tapWeight[size_t(t)];
-                }
-                for (; t < end && columns.tapSource[size_t(t)] == x + 1; ++t) {
-                    w1 += columns.tapWeight[size_t(t)];
-                }
-                if (t < end && columns.tapSource[size_t(t)] < x) return false;
-                if (!add(x, w0, w1)) return false;
-            }
-            pairs.start.push_back(int32_t(pairs.offset.size()));
         }
     } catch (const std::bad_alloc&) {
         return false;
