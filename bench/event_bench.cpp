@@ -125,6 +125,20 @@ int32_t KANVO_STDCALL PeerNextParameter(void*, int32_t, int32_t) {
     return peer.nextArg++ == 1 ? 2 : 0;
 }
 
+// The peer's 1000 lines; out of line, so that a profile counts it alone as it
+// counts the frame's RunFrame (bench/event-profile.sh).
+__attribute__((noinline)) void PeerLines() {
+    for (int32_t i = 0; i < kLines; ++i) {
+        peer.params[0] = 5;
+        peer.params[1] = 7;
+        peer.nextParam = 0;
+        if (!peer.inside(peer.runData, 5, 7)) continue;
+        peer.params[2] = peer.rgbAt(peer.runData, 1);
+        peer.nextParam = 0;
+        peer.setPixel(peer.runData, 5, 7);
+    }
+}
+
 void PeerDirectCalls(benchmark::State& state) {
     Bench bench(0);
     if (!bench.frame) {
@@ -150,15 +164,7 @@ void PeerDirectCalls(benchmark::State& state) {
     peer.width = reinterpret_cast<ExpressionRoutine>(
         p.JumpTableEntry(AceKind::Expression, kExpressionWidth));
     for (auto _ : state) {
-        for (int32_t i = 0; i < kLines; ++i) {
-            peer.params[0] = 5;
-            peer.params[1] = 7;
-            peer.nextParam = 0;
-            if (!peer.inside(peer.runData, 5, 7)) continue;
-            peer.params[2] = peer.rgbAt(peer.runData, 1);
-            peer.nextParam = 0;
-            peer.setPixel(peer.runData, 5, 7);
-        }
+        PeerLines();
         benchmark::ClobberMemory();
     }
     header->runHeader = ownRun;
@@ -265,25 +271,29 @@ uint32_t PlainBlend(uint32_t a, uint32_t b, int32_t amount) {
     return result;
 }
 
+// One pass of the plain loop; out of line for the profile.
+__attribute__((noinline)) void PlainLoop(HostImage& image) {
+    uint8_t* top = image.LockBuffer();
+    const int32_t pitch = image.GetPitch();
+    for (int32_t y = kLoopHeight - 1; y >= 0; --y) {
+        uint8_t* pixel = top + ptrdiff_t(y) * pitch;
+        for (int32_t x = 0; x < kLoopWidth; ++x, pixel += 3) {
+            const uint32_t source = pixel[2] | uint32_t(pixel[1]) << 8 | uint32_t(pixel[0]) << 16;
+            const uint32_t colour = PlainBlend(source, 0xFFFFFF, 0);
+            pixel[0] = uint8_t(colour >> 16);
+            pixel[1] = uint8_t(colour >> 8);
+            pixel[2] = uint8_t(colour);
+        }
+    }
+    image.UnlockBuffer(top);
+}
+
 void PlainPixelLoop(benchmark::State& state) {
     HostImage image;
     image.Create(kLoopWidth, kLoopHeight, HostImage::GetPrototype(24));
     image.Fill(0x336699);
     for (auto _ : state) {
-        uint8_t* top = image.LockBuffer();
-        const int32_t pitch = image.GetPitch();
-        for (int32_t y = kLoopHeight - 1; y >= 0; --y) {
-            uint8_t* pixel = top + ptrdiff_t(y) * pitch;
-            for (int32_t x = 0; x < kLoopWidth; ++x, pixel += 3) {
-                const uint32_t source =
-                    pixel[2] | uint32_t(pixel[1]) << 8 | uint32_t(pixel[0]) << 16;
-                const uint32_t colour = PlainBlend(source, 0xFFFFFF, 0);
-                pixel[0] = uint8_t(colour >> 16);
-                pixel[1] = uint8_t(colour >> 8);
-                pixel[2] = uint8_t(colour);
-            }
-        }
-        image.UnlockBuffer(top);
+        PlainLoop(image);
         benchmark::ClobberMemory();
     }
     const double events = double(state.iterations()) * kLoopWidth * kLoopHeight;

@@ -212,6 +212,14 @@ public:
             target.argsReady = target.argsReady && compiled[k].ready;
             if (compiled[k].ready) target.args[k] = compiled[k].inMode[0];
         }
+        // The arguments' parameters are served as they were evaluated for
+        // the call.
+        for (uint32_t k = target.argCount; k < target.count; ++k) {
+            CompiledParam& c = compiled[k];
+            c.integerCall = !c.ready && c.value->op == ExprOp::ObjectExpression &&
+                            c.value->routine && (c.takes & KindBit(ValueKind::Int)) &&
+                            !(c.takes & KindBit(ValueKind::String));
+        }
     }
 
 private:

@@ -217,7 +217,7 @@ int32_t IntegerArithmetic(ExprOp op, int32_t sx, int32_t sy) {
 
 int32_t EvaluateIntegerArithmetic(Frame::State& state, const Node& node) {
     const int32_t x = EvaluateInt(state, node.args[0]);
-    return IntegerArithmetic(node.op, x, EvaluateInt(state, node.args[1]));
+    return IntegerArithmeticInline(node.op, x, EvaluateInt(state, node.args[1]));
 }
 
 Value EvaluateTree(Frame::State& state, const Node& node) {

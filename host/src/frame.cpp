@@ -724,6 +724,8 @@ const std::string& Frame::StopReason() const {
 }
 void Frame::SetTracing(bool on) {
     state_->tracing.store(on, std::memory_order_relaxed);
+    state_->untracedExpressionCalls = on ? 0 : kMaxExpressionCalls;
+    InstallParameterServices(*state_);
 }
 const std::vector<ServiceCall>& Frame::Trace() const {
     return state_->trace;

@@ -159,6 +159,10 @@ struct Frame::State {
     // handle k + 1.
     ExpressionCallRecord expressionCalls[kMaxExpressionCalls];
     uint32_t expressionDepth = 0;
+    // The depth an untraced expression call may start at: kMaxExpressionCalls,
+    // or 0 while tracing, so that one comparison sends every traced call and
+    // every call that finds the stack full the slow way.
+    uint32_t untracedExpressionCalls = kMaxExpressionCalls;
     bool resultIsString = false;    // of the expression routine called last
     std::vector<Trigger> triggers;  // innermost last
     int32_t raiseDepth = 0;
@@ -285,7 +289,7 @@ int32_t CallExpressionSlow(Frame::State& state, const Node& node);
 // then tells whether the routine marked it a string.
 inline int32_t CallExpressionRaw(Frame::State& state, const Node& node) {
     const uint32_t index = state.expressionDepth;
-    if (index >= kMaxExpressionCalls || state.Tracing()) [[unlikely]] {
+    if (index >= state.untracedExpressionCalls) [[unlikely]] {
         return CallExpressionSlow(state, node);
     }
     return CallExpressionOf<false>(state, node, index);
@@ -306,6 +310,19 @@ inline Value Evaluate(Frame::State& state, const Node& node) {
 // The host's 32-bit integer arithmetic: wrapping, x / 0 and x % 0 give 0.
 // Every binary operator but Power.
 int32_t IntegerArithmetic(ExprOp op, int32_t x, int32_t y);
+// The same, the commonest operators inline.
+inline int32_t IntegerArithmeticInline(ExprOp op, int32_t x, int32_t y) {
+    switch (op) {
+        case ExprOp::Add:
+            return int32_t(uint32_t(x) + uint32_t(y));
+        case ExprOp::Subtract:
+            return int32_t(uint32_t(x) - uint32_t(y));
+        case ExprOp::Multiply:
+            return int32_t(uint32_t(x) * uint32_t(y));
+        default:
+            return IntegerArithmetic(op, x, y);
+    }
+}
 // A node marked integerArithmetic, as integers.
 int32_t EvaluateIntegerArithmetic(Frame::State& state, const Node& node);
 // ToInt(Evaluate(node)), without the value on the way for the usual nodes.
@@ -371,6 +388,9 @@ inline void RaiseCondition(Frame::State& state, FrameObject& object, int32_t con
 // ---- Services (services.cpp) --------------------------------------------------------------
 
 void InstallServices(Frame::State& state);
+// The get-parameter and expression-parameter services of the run header, in
+// their traced forms while tracing is on: the plain ones never look at it.
+void InstallParameterServices(Frame::State& state);
 
 // The frame whose plug-in calls are running on this thread, for the services
 // that are not handed an object record.

@@ -63,6 +63,11 @@ struct CompiledParam {
     // The value is a constant of a kind the parameter takes: nothing to
     // check, and what each get-parameter mode hands out is known.
     bool ready = false;
+    // The value is an object expression's call, read only through
+    // get-parameter, and the parameter takes integers but no strings: an
+    // integer result is handed out as the routine returned it (in every mode
+    // but the float's), without a value on the way.
+    bool integerCall = false;
     // By mode + 1: -1 unconverted, 0 integer, (1: integer), 2 the bits of
     // the 32-bit float.
     int32_t inMode[4] = {0, 0, 0, 0};

@@ -66,17 +66,22 @@ int32_t KANVO_STDCALL StringSpaceService(void* runData, int32_t, int32_t bytes) 
     return result;
 }
 
+// The services that read parameters come in two forms, chosen when tracing
+// is switched (InstallParameterServices): traced, each read recorded with its
+// result, and plain, which pays nothing for the trace.
+
 // The first-parameter service restarts the call's arguments, the next one
 // goes on. A handle that names no running call of this record, or a read
 // past the last argument (the routine and its registration disagree), is a
 // protocol fault.
-template <bool kFirst>
+template <bool kTraced, bool kFirst>
 int32_t ExpressionParameter(void* runData, int32_t readType, int32_t handle) {
     Frame::State* state = StateOf(runData);
     if (!state) return 0;
-    const size_t slot =
-        state->Trace(kFirst ? Service::FirstExpressionParameter : Service::NextExpressionParameter,
-                     runData, readType, handle, 0);
+    const size_t slot = kTraced ? state->TraceCall(kFirst ? Service::FirstExpressionParameter
+                                                          : Service::NextExpressionParameter,
+                                                   runData, readType, handle, 0)
+                                : SIZE_MAX;
     const uint32_t index = uint32_t(handle) - 1;
     ExpressionCallRecord* call = state->expressionCalls + index;
     if (index >= state->expressionDepth || call->runData != runData) [[unlikely]] {
@@ -101,18 +106,20 @@ int32_t ExpressionParameter(void* runData, int32_t readType, int32_t handle) {
     } catch (...) {
         state->Fault();
     }
-    state->SetTraceResult(slot, result);
+    if (kTraced) state->SetTraceResult(slot, result);
     return result;
 }
 
+template <bool kTraced>
 int32_t KANVO_STDCALL FirstExpressionParameterService(void* runData, int32_t readType,
                                                       int32_t handle) {
-    return ExpressionParameter<true>(runData, readType, handle);
+    return ExpressionParameter<kTraced, true>(runData, readType, handle);
 }
 
+template <bool kTraced>
 int32_t KANVO_STDCALL NextExpressionParameterService(void* runData, int32_t readType,
                                                      int32_t handle) {
-    return ExpressionParameter<false>(runData, readType, handle);
+    return ExpressionParameter<kTraced, false>(runData, readType, handle);
 }
 
 // What get-parameter hands out for a value in `mode`.
@@ -126,6 +133,15 @@ inline int32_t InMode(const Value& value, int32_t mode) {
     return mode == kParamUnconverted ? RawOf(value) : ToInt(value);
 }
 
+// `value`, parameter `param` of the call, checked and handed out in `mode`.
+int32_t HandOut(Frame::State* state, RoutineCall& call, const CompiledParam& param, Value value,
+                int32_t mode) {
+    if (!param.Takes(value)) [[unlikely]] {
+        RefuseParameter(*state, *call.target, uint32_t(&param - call.target->params), value);
+    }
+    return InMode(value, mode);
+}
+
 // Parameter `param` of the call, in `mode`: a constant as it was worked out
 // when the line was compiled, one evaluated for the arguments as it was
 // then, any other evaluated now and checked.
@@ -133,43 +149,70 @@ inline int32_t Serve(Frame::State* state, RoutineCall& call, const CompiledParam
                      int32_t mode) {
     if (param.ready) return param.InMode(mode);
     try {
-        Value value = &param < call.preEnd ? call.pre[&param - call.target->params]
-                                           : Evaluate(*state, *param.value);
-        if (!param.Takes(value)) [[unlikely]] {
-            RefuseParameter(*state, *call.target, uint32_t(&param - call.target->params), value);
-        }
-        return InMode(value, mode);
+        return HandOut(state, call, param,
+                       &param < call.preEnd ? call.pre[&param - call.target->params]
+                                            : Evaluate(*state, *param.value),
+                       mode);
     } catch (...) {
         state->Fault();
         return 0;
     }
 }
 
-// Every read but that of a constant with tracing off.
+// Every read the plain service does not serve inline, and every traced one.
+template <bool kTraced>
 __attribute__((noinline)) int32_t ServeOther(Frame::State* state, void* runData, int32_t mode) {
     if (state->callTop == state->routineCalls) {
         state->Fault();
         return 0;
     }
-    const size_t slot = state->Trace(Service::GetParameter, runData, mode, 0, 0);
+    const size_t slot =
+        kTraced ? state->TraceCall(Service::GetParameter, runData, mode, 0, 0) : SIZE_MAX;
     if (state->readNext >= state->readEnd) {
         state->Fault();
         return 0;
     }
     const int32_t result = Serve(state, state->callTop[-1], *state->readNext++, mode);
-    state->SetTraceResult(slot, result);
+    if (kTraced) state->SetTraceResult(slot, result);
     return result;
 }
 
+// A parameter that is an integer expression's call, read in `mode` (not the
+// float's). Out of line, so that the reads of constants need no more
+// registers than theirs.
+__attribute__((noinline)) int32_t ServeIntegerCall(Frame::State* state, const CompiledParam& param,
+                                                   int32_t mode) {
+    state->readNext = &param + 1;
+    try {
+        const int32_t raw = CallExpressionRaw(*state, *param.value);
+        if (!state->resultIsString) [[likely]]
+            return raw;
+        // It gave a string after all.
+        const auto text = reinterpret_cast<const char*>(uintptr_t(uint32_t(raw)));
+        return HandOut(state, state->callTop[-1], param, Value::String(text), mode);
+    } catch (...) {
+        state->Fault();
+        return 0;
+    }
+}
+
+template <bool kTraced>
 int32_t KANVO_STDCALL GetParameterService(void* runData, int32_t mode, int32_t) {
     Frame::State* state = StateOf(runData);
     if (!state) return 0;
-    const CompiledParam* param = state->readNext;
-    if (param < state->readEnd && param->ready && !state->Tracing()) [[likely]] {
-        state->readNext = param + 1;
-        return param->InMode(mode);
+    if constexpr (!kTraced) {
+        const CompiledParam* param = state->readNext;
+        if (param < state->readEnd) [[likely]] {
+            if (param->ready) {
+                state->readNext = param + 1;
+                return param->InMode(mode);
+            }
+            if (param->integerCall && mode != kParamFloat) {
+                return ServeIntegerCall(state, *param, mode);
+            }
+        }
     }
-    return ServeOther(state, runData, mode);
+    return ServeOther<kTraced>(state, runData, mode);
 }
 
 // The routine is handed no object: it works on the frame whose plug-in call
@@ -197,6 +240,16 @@ void KANVO_STDCALL AddBackdropService(HostImage* image, int32_t x, int32_t y, in
 
 }  // namespace
 
+void InstallParameterServices(Frame::State& state) {
+    RunHeader& run = state.run->run;
+    const bool traced = state.Tracing();
+    run.firstExpressionParameter =
+        traced ? FirstExpressionParameterService<true> : FirstExpressionParameterService<false>;
+    run.nextExpressionParameter =
+        traced ? NextExpressionParameterService<true> : NextExpressionParameterService<false>;
+    run.getParameter = traced ? GetParameterService<true> : GetParameterService<false>;
+}
+
 void InstallServices(Frame::State& state) {
     RunHeader& run = state.run->run;
     run.frameWindow = state.settings.frameWindow;
@@ -204,9 +257,7 @@ void InstallServices(Frame::State& state) {
     run.generateEvent = GenerateEventService;
     run.pushEvent = PushEventService;
     run.stringSpace = StringSpaceService;
-    run.firstExpressionParameter = FirstExpressionParameterService;
-    run.nextExpressionParameter = NextExpressionParameterService;
-    run.getParameter = GetParameterService;
+    InstallParameterServices(state);
     run.services = &state.services;
     state.services.filterManager =
         state.settings.filters ? state.settings.filters : FilterManager::Standard().record();
