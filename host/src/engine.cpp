@@ -230,7 +230,23 @@ __attribute__((noinline)) int32_t CallWithEvaluatedArguments(Frame::State& state
     int32_t args[2] = {0, 0};
     for (uint32_t k = 0; k < target.argCount; ++k) {
         const CompiledParam& param = target.params[k];
-        Value value = Evaluate(state, *param.value);
+        const Node& node = *param.value;
+        Value value;
+        if (node.op == ExprOp::ObjectExpression && node.routine) {
+            // An expression's call: its integer goes to the routine as it is.
+            const int32_t raw = CallExpressionRaw(state, node);
+            if (!state.resultIsString && (param.takes & KindBit(ValueKind::Int))) [[likely]] {
+                call.pre[k] = Value::Int(raw);
+                call.preEnd = &param + 1;
+                args[k] = raw;
+                continue;
+            }
+            value = state.resultIsString
+                        ? Value::String(reinterpret_cast<const char*>(uintptr_t(uint32_t(raw))))
+                        : Value::Int(raw);
+        } else {
+            value = Evaluate(state, node);
+        }
         if (!param.Takes(value)) [[unlikely]] {
             RefuseParameter(state, target, k, value);
             return 0;

@@ -145,6 +145,45 @@ TEST_F(ParameterKinds, ANumberForAnObjectIsNeverReadAsARecord) {
         << frame->StopReason();
 }
 
+// A string expression where a colour belongs: the host calls the
+// expression once, sees its string and stops the run, whether the colour is
+// the routine's argument (evaluated before the call) or a parameter it reads
+// later, traced or not.
+TEST_F(ParameterKinds, AStringExpressionForAColourIsCalledOnceAndStopsTheRun) {
+    const Expr text =
+        Expr::ObjectExpression(canvas, vocabulary_numbers::exp::kFilter, {Expr::Int(0)});
+    const struct {
+        int32_t action;
+        std::vector<Param> params;
+        const char* says;
+    } cases[] = {
+        {kClearWithColour, {Param::Colour(text)}, "parameter 1 takes a colour"},
+        {kSetPixel,
+         {Param::Number(1), Param::Number(1), Param::Colour(text)},
+         "parameter 3 takes a colour"},
+    };
+    for (bool tracing : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.action) + (tracing ? " traced" : ""));
+            SetUp();
+            frame->SetTracing(tracing);
+            frame->CallAction(canvas, c.action, c.params);
+            EXPECT_TRUE(frame->Stopped());
+            EXPECT_NE(frame->StopReason().find(c.says), std::string::npos) << frame->StopReason();
+            EXPECT_EQ(frame->ProtocolFaults(), 0);
+            if (tracing) {
+                int32_t calls = 0;
+                for (const host::ServiceCall& call : frame->Trace()) {
+                    calls += call.service == host::Service::ExpressionRoutine;
+                }
+                EXPECT_EQ(calls, 1);
+            }
+            frame->SetTracing(false);
+            EXPECT_EQ(PixelAt(1, 1), c.action == kSetPixel ? 0 : 0x123456);
+        }
+    }
+}
+
 TEST_F(ParameterKinds, ValuesOfTheirKindRunOn) {
     SetGlobal(0, Text("0,0, 7,0, 7,7"));
     SetGlobal(1, Number(0x00FF00));
