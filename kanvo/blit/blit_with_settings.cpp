@@ -8,6 +8,16 @@
 
 namespace {
 
+// Callback blits running now, of every object, innermost included.
+int32_t gRunningCallbackBlits = 0;
+
+struct RunningCallbackBlit {
+    RunningCallbackBlit() { ++gRunningCallbackBlits; }
+    ~RunningCallbackBlit() { --gRunningCallbackBlits; }
+    RunningCallbackBlit(const RunningCallbackBlit&) = delete;
+    RunningCallbackBlit& operator=(const RunningCallbackBlit&) = delete;
+};
+
 int32_t Minus(int32_t value, int32_t offset) {
     return int32_t(uint32_t(value) - uint32_t(offset));
 }
@@ -28,11 +38,16 @@ bool CallbackBlit(RunData* rd, HostImage* source, HostImage* destination, int32_
     const int32_t height = b.useRegion ? b.srcHeight : source->GetHeight();
     if (!b.useRegion) sx = sy = 0;
     const RaisedCallback raising(rd, name.c_str());
+    const RunningCallbackBlit running;
     return source->FilterBlit(*destination, dx, dy, sx, sy, width, height, b.transparent != 0,
                               BlitPixelCallback, reinterpret_cast<uintptr_t>(rd));
 }
 
 }  // namespace
+
+bool CallbackBlitRunning() {
+    return gRunningCallbackBlits > 0;
+}
 
 bool BlitWithSettings(RunData* rd, HostImage* source, HostImage* destination) {
     const BlitSettings& b = rd->blit;

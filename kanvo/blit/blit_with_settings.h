@@ -18,3 +18,8 @@ bool BlitWithSettings(RunData* rd, HostImage* source, HostImage* destination);
 // without a Return, what the record held from before.
 uint32_t KANVO_STDCALL BlitPixelCallback(uint32_t destination, uint32_t source,
                                          uintptr_t userValue);
+
+// Whether a callback blit of any object is running now: its events run
+// while the host library holds the destination's pixels and goes on
+// writing them after each event.
+bool CallbackBlitRunning();

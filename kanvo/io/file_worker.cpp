@@ -9,6 +9,7 @@
 #include <new>
 
 #include "ace/params.h"
+#include "blit/blit_with_settings.h"
 #include "mmfs2/mmfs2.h"
 
 namespace {
@@ -148,7 +149,12 @@ void StartFileOperation(RunData* rd, FileJob::Kind kind, const char* fileName, u
     rd->fileIoName = name;
     rd->fileIoFilter = int32_t(filter);
 
-    if (!rd->threadedFileIo) {
+    // A save from a callback blit's event runs inside the action: the blit
+    // goes on writing its destination, which may be this very image (or
+    // its plane), and a worker would read it meanwhile.
+    const bool inside =
+        !rd->threadedFileIo || (kind == FileJob::Kind::Save && CallbackBlitRunning());
+    if (inside) {
         // Inside the action: the event's lines run before it returns, and may
         // start another operation of their own.
         Transfer(*job);

@@ -224,6 +224,62 @@ TEST_F(FilesThreaded, AnotherObjectBlitsFromAndOntoTheImageWhileTheWorkerRuns) {
     EXPECT_EQ(host_test::PixelAt(*Image(0), 2, 1), images_test::kBlue);
 }
 
+// A save started from a callback blit's event: the blit goes on writing
+// its destination after the event, so a save on a worker would read an
+// image being written. It runs inside the action instead, and the file
+// holds the image as the event found it: the pixels before that one.
+TEST_F(FilesThreaded, ASaveFromACallbackBlitsEventRunsInsideTheAction) {
+    using images_test::kGreen, images_test::kRed;
+    constexpr int32_t kPixels = 30;
+    const std::string saved = folder.File("saved.png");
+    const host::ObjectId other = AddCanvas("Other", 0, 0);
+    frame->CallAction(other, vn::act::kAddImage, {N(32), N(32)});
+    frame->CallAction(other, vn::act::kSetEditingImage, {N(0)});
+    AddImage(32, 32);  // image 1, the source
+    for (host::ObjectId blitter : {canvas, other}) {
+        SCOPED_TRACE(blitter == canvas ? "its own blit" : "another object's blit onto it");
+        const char* name = blitter == canvas ? "own" : "theirs";
+        // Each pixel counted and made green; at the fifth, the save.
+        const auto onCallback =
+            Condition::OfObject(blitter, vn::cnd::kOnCallback, {Param::String(name)});
+        Add({{onCallback},
+             {CountUp(kPixels),
+              Action::OfObject(blitter, vn::act::kReturnToCallback, {C(kGreen)})}});
+        Add({{onCallback, Condition::CompareValues(Expr::Global(kPixels), host::CompareOp::Equal,
+                                                   Expr::Int(5))},
+             {Action::OfObject(canvas, vn::act::kSaveImage,
+                               {Param::FileName(Expr::String(saved)), Param::String("")})}});
+        frame->SetGlobal(kPixels, host::OwnedValue{});
+        frame->SetGlobal(kSaves, host::OwnedValue{});
+        Act(vn::act::kClearWithColor, {C(kRed)});
+        frame->CallAction(blitter, vn::act::kSetBlitTransparent, {N(0)});
+        frame->CallAction(blitter, vn::act::kSetBlitCallback, {Param::String(name)});
+        if (blitter == canvas) {
+            Act(vn::act::kBlitImage, {N(1)});
+        } else {
+            frame->CallAction(other, vn::act::kBlitOntoKanvoImage, {Param::Object(canvas), N(0)});
+        }
+        EXPECT_FALSE(InProgress());
+        EXPECT_EQ(Raised(kSaves), 1);
+        EXPECT_EQ(Raised(kPixels), 32 * 32);
+        EXPECT_EQ(host_test::PixelAt(*Image(0), 31, 31), kGreen) << "the blit went on";
+        const auto file = ReadImageFile(saved);
+        ASSERT_TRUE(file);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < 32; ++y) {
+            for (int32_t x = 0; x < 32; ++x) {
+                wrong += file->GetPixel(x, y) != (y == 0 && x < 4 ? kGreen : kRed);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels of the file that are not the image the event found";
+        frame->CallAction(blitter, vn::act::kSetBlitCallback, {Param::String("")});
+    }
+    // Outside a callback blit the save runs on its worker again.
+    Save(saved);
+    EXPECT_TRUE(InProgress());
+    ASSERT_GT(RunUntilRaised(), 0);
+}
+
 // ---- Destroying the object while a worker runs ------------------------------------------------
 
 class FilesDestroyedWhileRunning : public FilesThreaded {};
