@@ -97,7 +97,7 @@ TEST(BlitRowKernels, EqualTheReference) {
                                                     : Row24Avx2(ink, keyed);
                 if (!kernel) continue;
                 for (int round = 0; round < 300; ++round) {
-                    const size_t pixels = random() % 120, offset = random() % 16;
+                    const size_t pixels = random() % 200, offset = random() % 16;
                     const uint32_t key = random() & 0xFFFFFF;
                     const RowParams params{key, int32_t(random() % 160) - 16};
                     const auto source = RandomRow(random, pixels + 6, key);

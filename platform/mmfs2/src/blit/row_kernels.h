@@ -7,9 +7,9 @@
 // 16 pixels (48 bytes, three vectors) a round and find the key pixels by
 // comparing the three bytes of each. SSE2 is the baseline
 // (row_kernels_sse2.cpp); where the processor has them, the keyed loops use
-// SSSE3's byte shuffle (row_kernels_ssse3.cpp) and the byte-wise ones AVX2's
-// width (row_kernels_avx2.cpp). Each is checked byte for byte against the plain loop
-// here, Row24Reference.
+// SSSE3's byte shuffle (row_kernels_ssse3.cpp), and AVX2 (row_kernels_avx2.cpp)
+// does the byte-wise loops 32 bytes a round and the keyed ones 32 pixels.
+// Each is checked byte for byte against the plain loop here, Row24Reference.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +35,7 @@ RowKernel FastRow24(Ink ink, bool keyed);
 // or the processor lacks AVX2).
 RowKernel Row24Sse2(Ink ink, bool keyed);
 RowKernel Row24Ssse3(Ink ink, bool keyed);  // the keyed loops only
-RowKernel Row24Avx2(Ink ink, bool keyed);   // the byte-wise loops only
+RowKernel Row24Avx2(Ink ink, bool keyed);
 
 // The plain per-pixel loop every fast one must match.
 void Row24Reference(Ink ink, bool keyed, const uint8_t* source, uint8_t* destination, size_t count,
