@@ -439,6 +439,16 @@ TEST_F(LoopTest, AnEventThatDeletesResizesOrReplacesTheImageEndsTheLoop) {
         {"choose another editing image",
          {Action::OfObject(canvas, act::kSetEditingImage, {N(1)})},
          2},
+        {"resize it", {Action::OfObject(canvas, act::kResizeImage, {N(9), N(9)})}, 2},
+        {"resize its canvas",
+         {Action::OfObject(canvas, act::kResizeCanvas, {N(-1), N(-1), N(6), N(5)})},
+         2},
+        {"load a file into it",
+         {Action::OfObject(canvas, act::kLoadImage,
+                           {Param::FileName(Expr::String(std::string(KANVO_TESTDATA_DIR) +
+                                                         "/pngsuite/png/basn2c08.png")),
+                            Param::String("")})},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
