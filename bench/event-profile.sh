@@ -21,12 +21,12 @@ cmake --build "$build" --target event_bench >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# profile NAME BENCHMARK FUNCTION: counts inside FUNCTION only; the
-# benchmark's iterations go to NAME.json.
+# profile NAME BENCHMARK FUNCTION: counts inside FUNCTION only, symbols bound
+# at the start (no lazy binding inside the counts).
 profile() {
-    valgrind --tool=callgrind --toggle-collect="$3" --callgrind-out-file="$work/$1.out" \
-        "$bench" --benchmark_filter="^$2\$" --benchmark_min_time=0 \
-        --benchmark_format=json >"$work/$1.json" 2>"$work/$1.err"
+    LD_BIND_NOW=1 valgrind --tool=callgrind --toggle-collect="$3" \
+        --callgrind-out-file="$work/$1.out" "$bench" --benchmark_filter="^$2\$" \
+        --benchmark_min_time=0 >/dev/null 2>"$work/$1.err"
 }
 profile line KanvoEventLine 'host::Frame::RunFrame()'
 profile peer PeerDirectCalls '(anonymous namespace)::PeerLines()'
@@ -34,14 +34,15 @@ profile event KanvoPixelLoop 'ActLoopThroughImage(RunData*, int, int)'
 profile plain PlainPixelLoop '(anonymous namespace)::PlainLoop(HostImage&)'
 
 exec python3 - "$work" "$top" <<'PY'
-import collections, json, re, sys
+import collections, re, sys
 
 work, top = sys.argv[1], int(sys.argv[2])
 
-def exclusive_costs(name):
-    """Instructions counted in each function (without those it called)."""
+def read(name, counter):
+    """Instructions counted in each function (without those it called), and
+    how many times `counter` was called."""
     names, costs = {}, collections.Counter()
-    fn, after_calls = None, False
+    fn, cfn, calls, after_calls = None, None, 0, False
     with open(f"{work}/{name}.out") as out:
         for line in out:
             m = re.match(r"(c?fn)=\((\d+)\)(?: (.*))?", line)
@@ -51,42 +52,39 @@ def exclusive_costs(name):
                     names[ident] = text.strip()
                 if key == "fn":
                     fn = names[ident]
+                else:
+                    cfn = names[ident]
                 continue
-            if line.startswith("calls="):
+            m = re.match(r"calls=(\d+)", line)
+            if m:
+                if cfn.startswith(counter):
+                    calls += int(m.group(1))
                 after_calls = True  # the next cost line is the call's, inclusive
                 continue
-            m = re.match(r"[+-]?\d+ (\d+)", line)
+            m = re.match(r"(?:[+-]?\d+|\*) (\d+)", line)
             if m and fn is not None:
                 if after_calls:
                     after_calls = False
                 else:
                     costs[fn] += int(m.group(1))
-    return costs
+    return costs, calls
 
-def runs(name):
-    # Each benchmark calls its function once before timing (the warm-up),
-    # but the peer's and the plain loop's, which run only when timed.
-    with open(f"{work}/{name}.json") as out:
-        iterations = json.load(out)["benchmarks"][0]["iterations"]
-    return iterations + (1 if name in ("line", "event") else 0)
-
-def per_unit(name, units):
-    costs = exclusive_costs(name)
-    count = runs(name) * units
-    return sum(costs.values()) / count, costs, count
-
-def show(title, name, units):
-    each, costs, count = per_unit(name, units)
+# Each is counted by a routine called once per line or event (a pass of the
+# plain loop locks the buffer once), so that warm-up runs count too.
+def show(title, name, counter, units):
+    costs, calls = read(name, counter)
+    count = calls * units
+    each = sum(costs.values()) / count
     print(f"{title}: {each:.0f} instructions")
     for function, cost in costs.most_common(top):
         short = re.sub(r"\s*\[.*\]$", "", function)
-        short = re.sub(r"^.*?:(?=[^:/]*(?:::|\())", "", short, count=1) if "/" in short else short
+        short = re.sub(r"^/[^:]*:", "", short)
         print(f"  {cost / count:8.1f}  {short[:110]}")
     return each
 
-line = show("per event line (Kanvo)", "line", 1000)
-peer = show("per line, the routines called directly (peer)", "peer", 1000)
-event = show("per pixel event (Kanvo loop)", "event", 640 * 480)
-plain = show("per pixel, plain C++ loop", "plain", 640 * 480)
+line = show("per event line (Kanvo)", "line", "CndIsInsideImage(", 1)
+peer = show("per line, the routines called directly (peer)", "peer", "CndIsInsideImage(", 1)
+event = show("per pixel event (Kanvo loop)", "event", "CndOnCallback(", 1)
+plain = show("per pixel, plain C++ loop", "plain", "HostImage::LockBuffer(", 640 * 480)
 print(f"line / peer: {line / peer:.2f}   event / plain: {event / plain:.2f}")
 PY

@@ -267,14 +267,19 @@ inline int32_t CallExpressionOf(Frame::State& state, const Node& node, uint32_t 
                 : SIZE_MAX;
 
     // Each call starts unmarked and leaves the mark as the caller had it, so
-    // an inner call can't unmark an outer string result, nor mark it.
+    // an inner call can't unmark an outer string result, nor mark it. The
+    // header is written only when the mark is to change: mostly neither
+    // the caller's result nor this one is a string.
     auto header = static_cast<HostObjectHeader*>(runData);
     const uint16_t flags = header->expressionFlags;
-    header->expressionFlags = uint16_t(flags & ~kExpressionReturnsString);
+    if (flags & kExpressionReturnsString) [[unlikely]]
+        header->expressionFlags = uint16_t(flags & ~kExpressionReturnsString);
     const int32_t result = node.routine(runData, handle);
     const uint16_t after = header->expressionFlags;
-    header->expressionFlags =
-        uint16_t((after & ~kExpressionReturnsString) | (flags & kExpressionReturnsString));
+    if ((after ^ flags) & kExpressionReturnsString) [[unlikely]] {
+        header->expressionFlags =
+            uint16_t((after & ~kExpressionReturnsString) | (flags & kExpressionReturnsString));
+    }
 
     state.expressionDepth = index;
     if (kTraced) state.SetTraceResult(slot, result);
@@ -326,7 +331,7 @@ inline int32_t IntegerArithmeticInline(ExprOp op, int32_t x, int32_t y) {
 // A node marked integerArithmetic, as integers.
 int32_t EvaluateIntegerArithmetic(Frame::State& state, const Node& node);
 // ToInt(Evaluate(node)), without the value on the way for the usual nodes.
-inline int32_t EvaluateInt(Frame::State& state, const Node& node) {
+[[gnu::always_inline]] inline int32_t EvaluateInt(Frame::State& state, const Node& node) {
     if (node.op == ExprOp::Constant) return node.asInteger;
     if (node.op == ExprOp::ObjectExpression && node.routine) {
         const int32_t raw = CallExpressionRaw(state, node);
