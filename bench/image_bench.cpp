@@ -6,6 +6,7 @@
 // Google Benchmark's output) when it is wrong.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -85,6 +86,24 @@ void KanvoDeleteImage(benchmark::State& state) {
         right = right && !image.IsValid();
     }
     Check(state, right, "the image kept its pixels");
+}
+
+// "Delete all images" of 16 drawn images (99 MB, more than the storage
+// cache keeps): the time per image. Making and drawing them is untimed.
+void KanvoDeleteAll(benchmark::State& state) {
+    constexpr int kImages = 16;
+    std::vector<std::unique_ptr<HostImage>> images(kImages);
+    bool right = true;
+    for (auto _ : state) {
+        for (auto& image : images) image = NewImage(kColour);
+        right = right && AllOf(*images.back(), kColour);
+        const auto start = std::chrono::steady_clock::now();
+        for (auto& image : images) image.reset();
+        benchmark::ClobberMemory();
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(spent.count() / kImages);
+    }
+    Check(state, right, "an image was not drawn");
 }
 
 // "Remove alpha channel" of a drawn image with a plane.
@@ -194,6 +213,12 @@ int main(int argc, char** argv) {
     job_check::Register("CopyImage/Kanvo", KanvoCopyImage);
     job_check::Register("AddImageWithColour/Kanvo", KanvoAddImageWithColour);
     job_check::Register("DeleteImage/Kanvo", KanvoDeleteImage);
+    // Each round makes 16 images first, untimed: a short timed total (some
+    // 40 rounds) and no warm-up, which would also count only the timed part.
+    job_check::Register("DeleteAll16/Kanvo", KanvoDeleteAll)
+        ->UseManualTime()
+        ->MinTime(0.0002)
+        ->MinWarmUpTime(0);
     job_check::Register("RemoveAlpha/Kanvo", KanvoRemoveAlpha);
     job_check::Register("ReplaceAll/Kanvo", KanvoReplaceAll);
     job_check::Register("ReplaceNone/Kanvo", KanvoReplaceNone);

@@ -46,10 +46,11 @@ inline std::string& CurrentJob() {
     return name;
 }
 
-// Registers job(state, args...) under `name`, "<job>/<who>".
+// Registers job(state, args...) under `name`, "<job>/<who>"; the
+// benchmark, for settings such as UseManualTime.
 template <class Job, class... Args>
-void Register(const std::string& name, Job job, Args... args) {
-    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+benchmark::internal::Benchmark* Register(const std::string& name, Job job, Args... args) {
+    return benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
         CurrentJob() = name;
         job(state, args...);
     });

@@ -38,7 +38,9 @@ import tempfile
 # larger count differs; ("empty",): nothing drawn (jobs without a peer);
 # ("self",): the job checks its own result and fails its run when wrong.
 # goal: ("ratio", r) Kanvo's time at most r times the peer's, ("ns", n) at
-# most n nanoseconds a call, None: none in numbers.
+# most n nanoseconds a call, None: none in numbers. cpus: how many CPUs the
+# job's processes get (default 1; 2 for a job whose library works on a
+# thread of its own beside the caller's, as it does on any host).
 JOBS = [
     dict(job="Star", pairs=[("opencv", "Star/OpenCV"), ("cairo", "Star/Cairo")],
          check=("near", 0.01), goal=("ratio", 0.7),
@@ -99,6 +101,9 @@ JOBS = [
          check=("self",), goal=("ratio", 1.5), about="add image of 1920 x 1080 with a colour"),
     dict(job="DeleteImage", side="images", pairs=[], check=("self",), goal=("ns", 20000),
          about="delete a drawn image"),
+    dict(job="DeleteAll16", side="images", pairs=[], check=("self",), goal=("ns", 20000), cpus=2,
+         about="delete all of 16 drawn images (99 MB, beyond the storage cache), per image; "
+               "two CPUs (the blocks beyond the cache are freed on a thread of their own)"),
     dict(job="RemoveAlpha", side="images", pairs=[], check=("self",), goal=("ns", 20000),
          about="remove the alpha plane of a drawn image"),
     dict(job="ReplaceAll", side="images", pairs=[("images", "Memcpy/Peer")],
@@ -165,10 +170,12 @@ PEER_NAMES = {"opencv": "OpenCV", "cairo": "Cairo", "kanvo": "Kanvo", "pixman": 
               "memcpy": "memcpy", "images": "Kanvo"}
 
 
-def run(program, name, cpu, masks, warmup, min_time, repetitions):
-    """Median real time of benchmark `name` in ns, in a fresh process on `cpu`, and
-    the error of a run that failed (None otherwise)."""
-    command = ["taskset", "-c", str(cpu), program, f"--benchmark_filter=^{re.escape(name)}$",
+def run(program, name, cpus, masks, warmup, min_time, repetitions):
+    """Median real time of benchmark `name` in ns, in a fresh process on `cpus`, and
+    the error of a run that failed (None otherwise). A benchmark with settings of
+    its own carries them in its name after its own ("/iterations:20/...")."""
+    command = ["taskset", "-c", cpus, program,
+               f"--benchmark_filter=^{re.escape(name)}(/[a-z_]+(:[0-9]+)?)*$",
                f"--benchmark_min_warmup_time={warmup}", f"--benchmark_min_time={min_time}",
                f"--benchmark_repetitions={repetitions}",
                "--benchmark_report_aggregates_only=true", "--benchmark_format=json",
@@ -257,8 +264,9 @@ def main():
                     if round_number % 2 == 0:
                         sides.reverse()
                     times = {}
+                    cpus = ",".join(str(args.cpu - i) for i in range(job.get("cpus", 1)))
                     for who, name in sides:
-                        times[name], error = run(programs[who], name, args.cpu, masks,
+                        times[name], error = run(programs[who], name, cpus, masks,
                                                  args.warmup, args.min_time, args.repetitions)
                         if error:
                             entry["failed"] = f"{name} failed: {error}"

@@ -173,4 +173,38 @@ TEST(StorageCache, IsSafeWithAWorkerThreadMakingImages) {
     EXPECT_TRUE(mainRight);
 }
 
+// A kept block is no image's: under AddressSanitizer a read through a
+// pointer into a released image's buffer is caught while the cache holds
+// the block, and the next image of that size takes it back usable.
+#ifdef __SANITIZE_ADDRESS__
+TEST(StorageCacheDeathTest, AReadOfAReleasedImagesBufferIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    StorageCache::Clear();
+    auto readAfterDelete = [] {
+        HostImage image;
+        if (!image.Create(64, 48, HostImage::GetPrototype(24))) return 0;
+        image.Fill(0x123456);
+        uint8_t* top = image.LockBuffer();
+        const volatile uint8_t* stale = top;
+        image.UnlockBuffer(top);
+        image.Delete();
+        // The block went to the cache, not back to the system.
+        if (StorageCache::HeldBytes() == 0) return 0;
+        return int(stale[5]);
+    };
+    EXPECT_DEATH(readAfterDelete(), "use-after-poison");
+
+    HostImage image;
+    ASSERT_TRUE(image.Create(64, 48, HostImage::GetPrototype(24)));
+    image.Fill(0x123456);
+    image.Delete();
+    ASSERT_GT(StorageCache::HeldBytes(), 0u);
+    ASSERT_TRUE(image.Create(64, 48, HostImage::GetPrototype(24)));
+    EXPECT_EQ(StorageCache::HeldBytes(), 0u);  // taken back
+    EXPECT_EQ(image.GetPixel(63, 47), 0u);
+    image.Fill(0x654321);
+    EXPECT_EQ(image.GetPixel(0, 0), 0x654321u);
+}
+#endif
+
 }  // namespace

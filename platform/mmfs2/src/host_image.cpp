@@ -33,13 +33,17 @@ size_t AlphaBytes(const PixelStorage& s) {
 }
 
 // A block of `bytes` for new storage: a kept one of that size (its contents
-// whatever they were) or a fresh one; zeroed when `zero`.
+// whatever they were) or a fresh one; zeroed when `zero`. Without memory,
+// once more after the blocks on their way back to the system are gone.
 uint8_t* NewBlock(size_t bytes, bool zero) {
     if (uint8_t* kept = StorageCache::Take(bytes)) {
         if (zero) memset(kept, 0, bytes);
         return kept;
     }
-    return static_cast<uint8_t*>(zero ? calloc(bytes, 1) : malloc(bytes));
+    for (;;) {
+        void* block = zero ? calloc(bytes, 1) : malloc(bytes);
+        if (block || !StorageCache::AwaitReleases()) return static_cast<uint8_t*>(block);
+    }
 }
 
 // Gives back what a PixelStorage owns: to the cache, for the next image.

@@ -15,7 +15,13 @@
 //
 // A block enters only from the image that owned it, as that image lets go
 // of it (never a shared or lent buffer), and leaves to exactly one new image:
-// no block is ever held by two.
+// no block is ever held by two. Under AddressSanitizer a kept block is
+// poisoned: a read of a released image's buffer is caught.
+//
+// What the cache does not keep goes back to the system; a large block (an
+// image of 256 KB or more) through a thread of its own, so that deleting
+// many large images costs no unmapping on the caller's thread
+// (storage_cache.cpp tells the bounds).
 #pragma once
 
 #include <cstddef>
@@ -34,8 +40,14 @@ public:
     // Keeps `block` (of `bytes` bytes, from malloc) or frees it. Null is
     // ignored.
     static void Give(uint8_t* block, size_t bytes);
-    // What the cache holds now, and giving all of it back (for the tests).
+    // Waits until every block handed to the releasing thread is given back
+    // to the system; false when none was waiting. For an allocation that
+    // failed: the memory those blocks hold may be what it needs.
+    static bool AwaitReleases();
+    // What the cache holds now, what waits to be given back, and giving all
+    // the cache holds back at once (for the tests).
     static size_t HeldBytes();
+    static size_t PendingBytes();
     static void Clear();
 };
 
