@@ -2,6 +2,8 @@
 // two images, bounded, zero where a new image must be, and safe while a
 // second thread (a file worker) makes and releases images at the same time.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -16,6 +18,13 @@
 namespace {
 
 using mmfs2::StorageCache;
+
+// The cache's own tests keep blocks also under AddressSanitizer (which
+// otherwise has every block freed at once); kept blocks are poisoned there.
+struct KeepingOn {
+    bool was = StorageCache::SetKeeping(true);
+    ~KeepingOn() { StorageCache::SetKeeping(was); }
+};
 
 // Each image filled with a colour of its own, and its alpha plane (when it
 // has one) with a value of its own: an image whose storage another image
@@ -53,6 +62,7 @@ bool StillMarked(Marked& m) {
 // among a few sizes, each image marked after it changes: every image keeps
 // its own mark, and a new image is black.
 TEST(StorageCache, NeverHandsOneBlockToTwoImages) {
+    KeepingOn keeping;
     std::mt19937 random(71);
     const int32_t sizes[][2] = {{64, 48}, {65, 48}, {64, 49}, {300, 200}, {7, 3}};
     std::vector<Marked> images(12);
@@ -120,6 +130,7 @@ size_t ResidentBytes() {
 // cache holds no more than its bound, and the process no more than that and
 // what the images themselves need.
 TEST(StorageCache, HoldsABoundedAmount) {
+    KeepingOn keeping;
     std::mt19937 random(72);
     [[maybe_unused]] const size_t before = ResidentBytes();
     for (int round = 0; round < 800; ++round) {
@@ -131,8 +142,11 @@ TEST(StorageCache, HoldsABoundedAmount) {
         }
         image.Fill(uint32_t(round));
         ASSERT_LE(StorageCache::HeldBytes(), StorageCache::kLimitBytes);
+        ASSERT_LE(StorageCache::PendingBytes(), StorageCache::kReleasingLimitBytes);
     }
     EXPECT_LE(StorageCache::HeldBytes(), StorageCache::kLimitBytes);
+    StorageCache::AwaitReleases();
+    EXPECT_EQ(StorageCache::PendingBytes(), 0u);
     [[maybe_unused]] const size_t after = ResidentBytes();
     // The cache's bound and the largest image (6 MB) with some slack for
     // the allocator; AddressSanitizer keeps freed memory in quarantine.
@@ -149,6 +163,7 @@ TEST(StorageCache, HoldsABoundedAmount) {
 // while this thread does the same with the same sizes: each image keeps
 // what was drawn on it.
 TEST(StorageCache, IsSafeWithAWorkerThreadMakingImages) {
+    KeepingOn keeping;
     auto work = [](uint32_t seed, bool* right) {
         std::mt19937 random(seed);
         for (int round = 0; round < 400 && *right; ++round) {
@@ -173,26 +188,109 @@ TEST(StorageCache, IsSafeWithAWorkerThreadMakingImages) {
     EXPECT_TRUE(mainRight);
 }
 
-// A kept block is no image's: under AddressSanitizer a read through a
-// pointer into a released image's buffer is caught while the cache holds
-// the block, and the next image of that size takes it back usable.
+// Many more large images than the cache keeps, deleted at once (what
+// "delete all" does): what the cache does not keep waits for the releasing
+// thread, within its bound, and is given back; new images of those sizes
+// made meanwhile are sound.
+TEST(StorageCache, GivesBackWhatItDoesNotKeep) {
+    KeepingOn keeping;
+    StorageCache::Clear();
+    ASSERT_FALSE(StorageCache::AwaitReleases());
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Marked> images(40);
+        for (size_t i = 0; i < images.size(); ++i) {
+            // 1024 x (300 + i) x 3 bytes: 0.9 MB and more, each its own size.
+            ASSERT_TRUE(
+                images[i].image->Create(1024, 300 + int32_t(i), HostImage::GetPrototype(24)));
+            ASSERT_EQ(images[i].image->GetPixel(1023, 299 + int32_t(i)), 0u);
+            Mark(images[i], 0x10203 * uint32_t(i + 1));
+        }
+        for (size_t i = 0; i < images.size(); ++i) {
+            images[i].image->Delete();
+            ASSERT_LE(StorageCache::PendingBytes(), StorageCache::kReleasingLimitBytes);
+            if (i % 8 == 0) {
+                Marked fresh;
+                ASSERT_TRUE(
+                    fresh.image->Create(1024, 300 + int32_t(i), HostImage::GetPrototype(24)));
+                ASSERT_EQ(fresh.image->GetPixel(1023, 299 + int32_t(i)), 0u);
+                Mark(fresh, 0xABCDEF);
+                for (Marked& other : images) ASSERT_TRUE(StillMarked(other)) << i;
+                ASSERT_TRUE(StillMarked(fresh));
+            }
+        }
+        EXPECT_LE(StorageCache::HeldBytes(), StorageCache::kLimitBytes);
+        StorageCache::AwaitReleases();
+        EXPECT_EQ(StorageCache::PendingBytes(), 0u);
+    }
+    StorageCache::Clear();
+}
+
+// A child forked while blocks wait for the parent's releasing thread (which
+// the child does not have): the child's own large images are released, an
+// allocation's wait for the releases ends, and the child exits.
+TEST(StorageCache, AForkedChildReleasesWithoutTheParentsThread) {
+    KeepingOn keeping;
+    std::vector<std::unique_ptr<HostImage>> images;
+    for (int i = 0; i < 30; ++i) {
+        images.push_back(std::make_unique<HostImage>());
+        ASSERT_TRUE(images.back()->Create(1000, 400 + i, HostImage::GetPrototype(24)));
+        images.back()->Fill(0x112233);
+    }
+    images.clear();  // some queued for the thread as the child is made
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        alarm(20);  // a wait that never ends fails the test, not the run
+        bool right = true;
+        for (int round = 0; round < 3 && right; ++round) {
+            for (int i = 0; i < 30; ++i) {
+                HostImage image;
+                right = right && image.Create(1000, 500 + i, HostImage::GetPrototype(24));
+                image.Fill(0x445566);
+                right = right && image.GetPixel(999, 499 + i) == 0x445566;
+            }
+        }
+        StorageCache::AwaitReleases();
+        right = right && StorageCache::PendingBytes() == 0;
+        _exit(right ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    StorageCache::AwaitReleases();
+    EXPECT_EQ(StorageCache::PendingBytes(), 0u);
+}
+
 #ifdef __SANITIZE_ADDRESS__
-TEST(StorageCacheDeathTest, AReadOfAReleasedImagesBufferIsCaught) {
+// A read through a pointer into a deleted image's buffer: under
+// AddressSanitizer the block went back to the allocator and the read is a
+// use after free; with keeping on, the cache holds the block poisoned and
+// the read is caught as well, and the next image of that size takes it
+// back usable.
+int ReadAfterDelete(bool expectKept) {
+    HostImage image;
+    if (!image.Create(64, 48, HostImage::GetPrototype(24))) return 0;
+    image.Fill(0x123456);
+    uint8_t* top = image.LockBuffer();
+    const volatile uint8_t* stale = top;
+    image.UnlockBuffer(top);
+    image.Delete();
+    if ((StorageCache::HeldBytes() > 0) != expectKept) return 0;
+    return int(stale[5]);
+}
+
+TEST(StorageCacheDeathTest, AReadOfADeletedImagesBufferIsAUseAfterFree) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     StorageCache::Clear();
-    auto readAfterDelete = [] {
-        HostImage image;
-        if (!image.Create(64, 48, HostImage::GetPrototype(24))) return 0;
-        image.Fill(0x123456);
-        uint8_t* top = image.LockBuffer();
-        const volatile uint8_t* stale = top;
-        image.UnlockBuffer(top);
-        image.Delete();
-        // The block went to the cache, not back to the system.
-        if (StorageCache::HeldBytes() == 0) return 0;
-        return int(stale[5]);
-    };
-    EXPECT_DEATH(readAfterDelete(), "use-after-poison");
+    EXPECT_DEATH(ReadAfterDelete(false), "heap-use-after-free");
+}
+
+TEST(StorageCacheDeathTest, AReadOfAKeptBlockIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    KeepingOn keeping;
+    StorageCache::Clear();
+    EXPECT_DEATH(ReadAfterDelete(true), "use-after-poison");
 
     HostImage image;
     ASSERT_TRUE(image.Create(64, 48, HostImage::GetPrototype(24)));

@@ -1,22 +1,24 @@
 // StorageCache: a few freed blocks, by size, under one mutex, and the thread
 // that gives large blocks back to the system.
 //
-// Under AddressSanitizer a kept block is poisoned while the cache holds it
-// and unpoisoned as an image takes it back: a stale pointer into a released
-// image's buffer is then caught on its first use, as it would be had the
-// block been freed.
+// Under AddressSanitizer the cache keeps nothing and every block is freed
+// on the spot, unless a test turns keeping on (SetKeeping): the allocator's
+// quarantine then catches a stale pointer into a released image's buffer,
+// also one whose block a new image would have taken back. With keeping on,
+// a kept block is poisoned while the cache holds it and unpoisoned as an
+// image takes it back.
 #include "storage_cache.h"
 
 #include <sanitizer/asan_interface.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <new>
-#include <thread>
 #ifndef _WIN32
 #include <pthread.h>
+#include <semaphore.h>
 #endif
 
 namespace mmfs2 {
@@ -45,6 +47,20 @@ Kept& TheCache() {
     return theCache;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizingAddress = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizingAddress = true;
+#else
+constexpr bool kSanitizingAddress = false;
+#endif
+#else
+constexpr bool kSanitizingAddress = false;
+#endif
+
+std::atomic<bool> keeping{!kSanitizingAddress};
+
 // ---- Giving blocks back ---------------------------------------------------------
 //
 // Freeing a large block unmaps it: about 0.5 ms for the 1,519 touched pages
@@ -53,13 +69,13 @@ Kept& TheCache() {
 // instead, started on first need: the caller only queues them. At most
 // kPendingEntries blocks and kPendingBytes wait at a time (beyond, the caller
 // frees the block itself), an allocation that fails waits for them to be
-// freed and tries again (AwaitReleases), and the thread is stopped and
-// joined when the library is unloaded or the process ends; blocks released
-// after that are freed at once. On Windows, where a thread can't be joined
-// while a library unloads, every block is freed at once.
+// freed and tries again (AwaitReleases), and the thread is stopped when the
+// process ends; blocks released after that are freed at once. On Windows,
+// where a library's thread can't be stopped while it unloads, every block
+// is freed at once.
 constexpr size_t kAsideBytes = size_t(256) << 10;
 constexpr size_t kPendingEntries = 64;
-constexpr size_t kPendingBytes = size_t(512) << 20;
+constexpr size_t kPendingBytes = StorageCache::kReleasingLimitBytes;
 
 void FreeBlock(uint8_t* block, size_t bytes) {
     ASAN_UNPOISON_MEMORY_REGION(block, bytes);
@@ -67,51 +83,83 @@ void FreeBlock(uint8_t* block, size_t bytes) {
 }
 
 #ifndef _WIN32
+// The thread is detached and waited for with semaphores, not joined nor
+// woken through condition variables: valgrind's helgrind loses track of
+// both on this 32-bit system (as in winapi's threads).
 struct Releaser {
     std::mutex mutex;
-    std::condition_variable wake;      // blocks queued, or stop
-    std::condition_variable released;  // the queue and the blocks in hand are freed
+    sem_t wake;      // a post per block queued, and one to stop
+    sem_t released;  // a post per waiter once nothing is pending
+    sem_t finished;  // posted by the thread as its last act once stopped
     Entry queue[kPendingEntries];
     size_t queued = 0;
     size_t pending = 0, pendingBytes = 0;  // queued and in the thread's hands
-    std::thread* thread = nullptr;
+    size_t awaiting = 0;                   // waiters on `released`
+    bool running = false;
     bool stopped = false;
 };
 
-void ReleaserLoop(Releaser* r) {
-    std::unique_lock<std::mutex> lock(r->mutex);
-    for (;;) {
-        r->wake.wait(lock, [r] { return r->queued > 0 || r->stopped; });
-        if (r->queued == 0) return;  // stopped, and nothing is left
-        Entry batch[kPendingEntries];
-        const size_t count = r->queued;
-        size_t bytes = 0;
-        for (size_t i = 0; i < count; ++i) {
-            batch[i] = r->queue[i];
-            bytes += batch[i].bytes;
-        }
-        r->queued = 0;
-        lock.unlock();
-        for (size_t i = 0; i < count; ++i) FreeBlock(batch[i].block, batch[i].bytes);
-        lock.lock();
-        r->pending -= count;
-        r->pendingBytes -= bytes;
-        if (r->pending == 0) r->released.notify_all();
+void Post(sem_t* semaphore, size_t times) {
+    for (size_t i = 0; i < times; ++i) sem_post(semaphore);
+}
+
+void Await(sem_t* semaphore) {
+    while (sem_wait(semaphore) != 0 && errno == EINTR) {
     }
+}
+
+// Frees what is queued now, outside the lock (held on entry and on return).
+void FreeQueued(Releaser& r, std::unique_lock<std::mutex>& lock) {
+    Entry batch[kPendingEntries];
+    const size_t count = r.queued;
+    size_t bytes = 0;
+    for (size_t i = 0; i < count; ++i) {
+        batch[i] = r.queue[i];
+        bytes += batch[i].bytes;
+    }
+    r.queued = 0;
+    lock.unlock();
+    for (size_t i = 0; i < count; ++i) FreeBlock(batch[i].block, batch[i].bytes);
+    lock.lock();
+    r.pending -= count;
+    r.pendingBytes -= bytes;
+    if (r.pending == 0) {
+        Post(&r.released, r.awaiting);
+        r.awaiting = 0;
+    }
+}
+
+void* ReleaserLoop(void* argument) {
+    auto& r = *static_cast<Releaser*>(argument);
+    for (;;) {
+        Await(&r.wake);
+        std::unique_lock<std::mutex> lock(r.mutex);
+        if (r.queued > 0) FreeQueued(r, lock);
+        if (r.stopped && r.queued == 0) break;
+    }
+    sem_post(&r.finished);
+    return nullptr;
 }
 
 void HoldForFork();
 void ResumeAfterFork();
 void ForgetThreadAfterFork();
 
+void InitSemaphores(Releaser& r) {
+    sem_init(&r.wake, 0, 0);
+    sem_init(&r.released, 0, 0);
+    sem_init(&r.finished, 0, 0);
+}
+
 // Made on first use and never destroyed: images may be released from static
 // destructors, also after the thread has stopped.
 Releaser& TheReleaser() {
     static Releaser* releaser = [] {
         auto r = new Releaser;
+        InitSemaphores(*r);
         // A forked child has no thread: it forgets the parent's and starts
-        // its own when it needs one; the lock is held across the fork so
-        // the child's copy of it is free.
+        // its own when it needs one. Both locks are held across the fork so
+        // the child's copies of them are free.
         pthread_atfork(HoldForFork, ResumeAfterFork, ForgetThreadAfterFork);
         return r;
     }();
@@ -119,53 +167,72 @@ Releaser& TheReleaser() {
 }
 
 void HoldForFork() {
+    TheCache().mutex.lock();
     TheReleaser().mutex.lock();
 }
 void ResumeAfterFork() {
     TheReleaser().mutex.unlock();
+    TheCache().mutex.unlock();
 }
+// The blocks the parent's thread had in hand when it forked are the
+// child's copies, which nobody frees: they are no longer waited for. What
+// was still queued the child frees itself. The parent's other threads,
+// which might have waited, are not in the child.
 void ForgetThreadAfterFork() {
     Releaser& r = TheReleaser();
-    r.thread = nullptr;  // the parent's; its handle is left behind
+    sem_destroy(&r.wake);  // nobody waits on them in the child
+    sem_destroy(&r.released);
+    sem_destroy(&r.finished);
+    InitSemaphores(r);
+    r.running = false;
+    r.awaiting = 0;
+    r.pending = r.queued;
+    r.pendingBytes = 0;
+    for (size_t i = 0; i < r.queued; ++i) r.pendingBytes += r.queue[i].bytes;
     r.mutex.unlock();
+    TheCache().mutex.unlock();
+}
+
+bool StartThread(Releaser& r) {
+    pthread_t id;
+    if (pthread_create(&id, nullptr, ReleaserLoop, &r) != 0) return false;
+    pthread_detach(id);
+    return true;
 }
 
 // Queues the block for the thread; false when it must be freed here.
 bool QueueForRelease(uint8_t* block, size_t bytes) {
-    if (bytes < kAsideBytes) return false;
+    if (bytes < kAsideBytes || !keeping.load(std::memory_order_relaxed)) return false;
     Releaser& r = TheReleaser();
     std::lock_guard<std::mutex> lock(r.mutex);
     if (r.stopped || r.pending == kPendingEntries || r.pendingBytes + bytes > kPendingBytes)
         return false;
-    if (!r.thread) {
-        try {
-            r.thread = new std::thread(ReleaserLoop, &r);
-        } catch (...) {  // no thread (or no memory for one): freed here
-            return false;
-        }
+    if (!r.running) {
+        if (!StartThread(r)) return false;  // no thread: freed here
+        r.running = true;
     }
     r.queue[r.queued++] = Entry{block, bytes, {}};
     ++r.pending;
     r.pendingBytes += bytes;
-    r.wake.notify_one();
+    sem_post(&r.wake);
     return true;
 }
 
-// Stops the thread once the library goes: it frees what is queued first.
+// Stops the thread as the process ends (the library is loaded with the
+// host and stays): it frees what is queued first, then only returns.
 struct StopReleaser {
     ~StopReleaser() {
         Releaser& r = TheReleaser();
-        std::thread* thread = nullptr;
+        bool running = false;
         {
             std::lock_guard<std::mutex> lock(r.mutex);
             r.stopped = true;
-            thread = r.thread;
-            r.thread = nullptr;
-            r.wake.notify_one();
+            running = r.running;
+            r.running = false;
         }
-        if (thread) {
-            thread->join();
-            delete thread;
+        if (running) {
+            sem_post(&r.wake);
+            Await(&r.finished);
         }
     }
 } stopReleaser;
@@ -224,7 +291,7 @@ uint8_t* StorageCache::Take(size_t bytes) {
 
 void StorageCache::Give(uint8_t* block, size_t bytes) {
     if (!block) return;
-    if (bytes > kLimitBytes) {
+    if (bytes > kLimitBytes || !keeping.load(std::memory_order_relaxed)) {
         Release(block, bytes);
         return;
     }
@@ -291,13 +358,26 @@ bool StorageCache::AwaitReleases() {
     Releaser& r = TheReleaser();
     std::unique_lock<std::mutex> lock(r.mutex);
     if (r.pending == 0) return false;
-    // Stopped with blocks still queued cannot be: the thread frees them
-    // before it ends, and nothing is queued after.
-    r.released.wait(lock, [&r] { return r.pending == 0; });
+    // Without a thread (a forked child's queue, or stopped) they are freed
+    // here.
+    if (!r.running && r.queued > 0) FreeQueued(r, lock);
+    if (r.pending == 0) return true;
+    ++r.awaiting;
+    lock.unlock();
+    Await(&r.released);
     return true;
 #else
     return false;
 #endif
+}
+
+bool StorageCache::SetKeeping(bool keep) {
+    const bool was = keeping.exchange(keep);
+    if (!keep) {
+        Clear();
+        AwaitReleases();
+    }
+    return was;
 }
 
 size_t StorageCache::PendingBytes() {

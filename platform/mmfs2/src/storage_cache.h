@@ -15,8 +15,10 @@
 //
 // A block enters only from the image that owned it, as that image lets go
 // of it (never a shared or lent buffer), and leaves to exactly one new image:
-// no block is ever held by two. Under AddressSanitizer a kept block is
-// poisoned: a read of a released image's buffer is caught.
+// no block is ever held by two. Under AddressSanitizer the cache keeps
+// nothing (every block is freed at once, so the sanitizer sees every use of
+// a released image's buffer) unless a test turns keeping on; a kept block
+// is then poisoned.
 //
 // What the cache does not keep goes back to the system; a large block (an
 // image of 256 KB or more) through a thread of its own, so that deleting
@@ -34,6 +36,8 @@ public:
     static constexpr size_t kEntries = 8;
     static constexpr size_t kLimitBytes = size_t(64) << 20;
     static constexpr double kIdleSeconds = 2.0;
+    // At most this much waits for the releasing thread at a time.
+    static constexpr size_t kReleasingLimitBytes = size_t(128) << 20;
 
     // A kept block of exactly `bytes` bytes, contents as they were, or null.
     static uint8_t* Take(size_t bytes);
@@ -49,6 +53,10 @@ public:
     static size_t HeldBytes();
     static size_t PendingBytes();
     static void Clear();
+    // Turns keeping (and the releasing thread) on or off; off gives back
+    // everything held and waits for what is on its way. The previous state.
+    // On by default, off under AddressSanitizer; for the tests.
+    static bool SetKeeping(bool keep);
 };
 
 }  // namespace mmfs2
