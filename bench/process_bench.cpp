@@ -138,6 +138,49 @@ void KanvoResize(benchmark::State& state) {
     result.Record(state, Job::kResize);
 }
 
+// "Create alpha channel" keeping the transparency, as the action does it:
+// the runs of colours other than the transparent one, each a rectangle of
+// 255 on the lent plane. A sprite: the picture inside an ellipse on the
+// transparent colour, and with `dotted`, through the picture's own rows
+// pixels of that colour every 97 pixels (runs of 96, some 22,000 of them).
+// Checked against the per-pixel rule afterwards.
+void KanvoCreateAlphaKeep(benchmark::State& state, bool dotted) {
+    constexpr uint32_t kTransparent = 0x00FF00FF;
+    Canvas canvas;
+    HostImage& image = canvas.image;
+    HostImage sprite;
+    sprite.Create(kWidth, kHeight, HostImage::GetPrototype(24));
+    sprite.Fill(kTransparent);
+    sprite.Ellipse(0, 0, kWidth, kHeight, 0, 0, 0, true);  // black marks the inside
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            if (sprite.GetPixel(x, y) != 0 || (dotted && (x + y) % 97 == 0))
+                image.SetPixel(x, y, kTransparent);
+        }
+    }
+    image.SetTransparentColor(kTransparent);
+    image.CreateAlpha();
+    HostImage* plane = image.GetAlphaImage();
+    for (auto _ : state) {
+        const PixelRows rows{image.LockBuffer(), image.GetPitch(), kWidth, kHeight, 3};
+        ForEachRunNotOfColour(rows, kTransparent, [&](int32_t x, int32_t y, int32_t count) {
+            plane->FillRect(x, y, count, 1, 255);
+        });
+        benchmark::ClobberMemory();
+    }
+    image.ReleaseAlphaImage(plane);
+    const uint8_t* alpha = image.LockAlpha();
+    bool right = true;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint8_t expected = image.GetPixelValue(x, y) == kTransparent ? 0 : 255;
+            right = right && alpha[y * image.GetAlphaPitch() + x] == expected;
+        }
+    }
+    image.UnlockAlpha();
+    if (!right) state.SkipWithError("the plane is not the per-pixel rule's");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +193,8 @@ int main(int argc, char** argv) {
     job_check::Register("PerformAdd/Kanvo", KanvoPerformAdd);
     job_check::Register("MoveChannels/Kanvo", KanvoMoveChannels);
     job_check::Register("Resize/Kanvo", KanvoResize);
+    job_check::Register("CreateAlphaKeep/Kanvo", KanvoCreateAlphaKeep, false);
+    job_check::Register("CreateAlphaKeepDotted/Kanvo", KanvoCreateAlphaKeep, true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -8,6 +8,8 @@
 #include "ace/params.h"
 #include "ace/routines.h"
 #include "images/image_list.h"
+#include "process/colour_rows.h"
+#include "process/locked_pixels.h"
 
 namespace {
 
@@ -76,10 +78,17 @@ KANVO_ACTION(ActCreateAlpha) {
     }
     BorrowedAlpha plane(image);
     if (!plane) return 0;
-    // The plane's ordinary set operation, as every other alpha action uses:
-    // it keeps to the image's clipping rectangle. Each pixel is decided
-    // alone, so rows in turn give the same plane as any other order, and read
-    // memory in its own order.
+    // The plane's ordinary operations, as every other alpha action uses:
+    // they keep to the image's clipping rectangle. Each pixel is decided
+    // alone, so each run of other colours in a row is one rectangle of 255.
+    LockedPixels pixels(image);
+    if (pixels.Valid() && pixels.Rows().bytesPerPixel == 3) {
+        ForEachRunNotOfColour(pixels.Rows(), transparent, [&](int32_t x, int32_t y, int32_t count) {
+            plane->FillRect(x, y, count, 1, 255);
+        });
+        return 0;
+    }
+    pixels.Unlock();
     const int32_t width = image->GetWidth(), height = image->GetHeight();
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {

@@ -69,6 +69,19 @@ ChannelMoves Normalised(ChannelMoves moves, bool hasAlpha) {
 
 }  // namespace
 
+// ---- Runs of one colour ------------------------------------------------------------
+
+int32_t ColourRunEndReference(const uint8_t* row, int32_t x, int32_t width, uint32_t colour,
+                              bool matching) {
+    while (x < width && IsColour(row + 3 * x, colour) == matching) ++x;
+    return x;
+}
+
+int32_t ColourRunEnd(const uint8_t* row, int32_t x, int32_t width, uint32_t colour, bool matching) {
+    static const auto fast = HasAvx2() ? ColourRunEndAvx2 : ColourRunEndSse2;
+    return fast(row, x, width, colour, matching);
+}
+
 // ---- Invert ---------------------------------------------------------------------
 
 void InvertPixelsReference(const PixelRows& pixels) {

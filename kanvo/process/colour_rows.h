@@ -66,6 +66,50 @@ void MoveChannels(const PixelRows& pixels, const AlphaRows* alpha, const Channel
 void MoveChannelsReference(const PixelRows& pixels, const AlphaRows* alpha,
                            const ChannelMoves& moves);
 
+// ---- Runs of one colour in a row of 3-byte pixels --------------------------------
+
+// The first pixel at or after `x` (below `width`) whose being of `colour`
+// (0x00BBGGRR, the top byte ignored) differs from `matching`: where a run of
+// that colour (`matching`) or of other colours that starts at `x` ends;
+// `width` when it reaches the end of the row. The fast forms compare 16
+// pixels a step (SSE2) or 32 (AVX2, where the processor has it).
+int32_t ColourRunEnd(const uint8_t* row, int32_t x, int32_t width, uint32_t colour, bool matching);
+int32_t ColourRunEndReference(const uint8_t* row, int32_t x, int32_t width, uint32_t colour,
+                              bool matching);
+int32_t ColourRunEndSse2(const uint8_t* row, int32_t x, int32_t width, uint32_t colour,
+                         bool matching);
+int32_t ColourRunEndAvx2(const uint8_t* row, int32_t x, int32_t width, uint32_t colour,
+                         bool matching);
+// A colour's bytes in memory order (blue, green, red) over 12 bytes, the
+// period of a row of 3-byte pixels all of it: bytes 0-3, 4-7, 8-11.
+struct ColourPeriod {
+    int w0, w1, w2;
+    explicit ColourPeriod(uint32_t colour) {
+        const uint32_t b = uint8_t(colour >> 16), g = uint8_t(colour >> 8), r = uint8_t(colour);
+        w0 = int(b | g << 8 | r << 16 | b << 24);
+        w1 = int(g | r << 8 | b << 16 | g << 24);
+        w2 = int(r | b << 8 | g << 16 | r << 24);
+    }
+};
+inline bool IsColour(const uint8_t* pixel, uint32_t colour) {
+    return pixel[0] == uint8_t(colour >> 16) && pixel[1] == uint8_t(colour >> 8) &&
+           pixel[2] == uint8_t(colour);
+}
+// paint(x, y, count) for each run of pixels not of `colour`, row by row from
+// the top, left to right; 3-byte pixels.
+template <class Paint>
+void ForEachRunNotOfColour(const PixelRows& rows, uint32_t colour, Paint paint) {
+    for (int32_t y = 0; y < rows.height; ++y) {
+        const uint8_t* row = rows.Row(y);
+        for (int32_t x = 0; x < rows.width;) {
+            const bool matching = IsColour(row + 3 * x, colour);
+            const int32_t end = ColourRunEnd(row, x, rows.width, colour, matching);
+            if (!matching) paint(x, y, end - x);
+            x = end;
+        }
+    }
+}
+
 // ---- The fast row loops, for 3-byte pixels (colour_rows_sse2.cpp, _ssse3.cpp,
 // _avx2.cpp) ------------------------------------------------------------------
 

@@ -52,3 +52,35 @@ void AddSubtractRowSse2(uint8_t* row, int32_t bytes, const SaturatingPattern& pa
     }
     AddSubtractBytes(row, i, bytes, pattern);
 }
+
+int32_t ColourRunEndSse2(const uint8_t* row, int32_t x, int32_t width, uint32_t colour,
+                         bool matching) {
+    // The colour's bytes (blue, green, red) repeated over 48 bytes, 16
+    // pixels, from bytes 0, 16 and 32 (each a multiple of 4 into the period).
+    const ColourPeriod period(colour);
+    const __m128i c0 = _mm_setr_epi32(period.w0, period.w1, period.w2, period.w0),
+                  c1 = _mm_setr_epi32(period.w1, period.w2, period.w0, period.w1),
+                  c2 = _mm_setr_epi32(period.w2, period.w0, period.w1, period.w2);
+    // Bit k of `low` (bytes 0-31) and `high` (32-47): byte k is the colour's.
+    // A pixel is of the colour when its three bits are set: bits 3i of
+    // low & low >> 1 & low >> 2 (the shifts carrying in from `high`) for
+    // pixels 0-10, bits 3i - 32 of high's for pixels 11-15.
+    constexpr uint32_t kLowStarts = 0x49249249, kHighStarts = 0x2492;
+    for (; x + 16 <= width; x += 16) {
+        const uint8_t* p = row + 3 * x;
+        const uint32_t low = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(p), c0))) |
+                             uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(p + 16), c1))) << 16;
+        const uint32_t high = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(p + 32), c2)));
+        if (matching && low == 0xFFFFFFFF && high == 0xFFFF) continue;
+        // No pixel whose first byte is the colour's: none is of it.
+        if (!matching && (low & kLowStarts) == 0 && (high & kHighStarts) == 0) continue;
+        uint32_t lowPixels = low & (low >> 1 | high << 31) & (low >> 2 | high << 30);
+        uint32_t highPixels = high & high >> 1 & high >> 2;
+        if (matching) lowPixels = ~lowPixels, highPixels = ~highPixels;  // the pixels not of it
+        lowPixels &= kLowStarts, highPixels &= kHighStarts;
+        if (lowPixels) return x + __builtin_ctz(lowPixels) / 3;
+        if (highPixels) return x + (32 + __builtin_ctz(highPixels)) / 3;
+    }
+    // Fewer than 16 pixels are left.
+    return ColourRunEndReference(row, x, width, colour, matching);
+}

@@ -1,6 +1,9 @@
 // The alpha plane and the transparent colour through the host: creating,
 // editing, reading and removing the plane, the transparent colour of the
 // editing image and of the next image created with a size.
+#include <random>
+#include <vector>
+
 #include "images_support.h"
 
 namespace {
@@ -71,6 +74,77 @@ TEST_F(ImagesAlpha, CreateWithKeepMakesEveryOtherColourOpaque) {
     EXPECT_EQ(PlaneWith(255), Block(2, 3, 7, 8)) << "the white square";
     EXPECT_EQ(PlaneWith(0).size(), size_t(200 - 25)) << "black keeps the new plane's value";
     EXPECT_FALSE(Redraw()) << "keeping the transparency asks for no redraw";
+}
+
+// Seeded random images of widths around the 16-pixel steps of the row
+// scan: runs of the transparent colour, of colours one byte off it and of
+// others, an existing plane or none, a clipping rectangle or none. The
+// plane Keep leaves is the plain per-pixel rule's: 255 inside the
+// rectangle where the pixel is not of the transparent colour, elsewhere
+// what the plane had.
+TEST_F(ImagesAlpha, CreateWithKeepEqualsThePerPixelRuleOnRandomImages) {
+    std::mt19937 random(19);
+    for (int round = 0; round < 60; ++round) {
+        const int32_t widths[] = {1, 15, 16, 17, 33, 48, 95};
+        const int32_t w = random() % 2 ? widths[random() % 7] : 1 + int32_t(random() % 120);
+        const int32_t h = 1 + int32_t(random() % 5);
+        Act(act::kDeleteAllImages);
+        AddImage(w, h);
+        Act(act::kSetEditingImage, {N(0)});
+        HostImage* image = Image(0);
+        ASSERT_NE(image, nullptr);
+        const uint32_t transparent = random() & 0xFFFFFF;
+        Act(act::kSetTransparentColor, {C(transparent | 0x5A000000), N(0)});
+        ASSERT_EQ(image->GetTransparentColor(), transparent);
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w;) {
+                const int32_t run = 1 + int32_t(random() % (random() % 2 ? 30 : 3));
+                const int kind = int(random() % 4);
+                for (int32_t i = 0; i < run && x < w; ++i, ++x) {
+                    uint32_t colour = transparent;
+                    if (kind == 1) colour ^= 1u << (random() % 24);
+                    if (kind >= 2) colour = random() & 0xFFFFFF;
+                    image->SetPixel(x, y, colour);
+                }
+            }
+        }
+        std::vector<uint8_t> before(size_t(w) * size_t(h), 0);
+        if (random() % 2) {
+            ASSERT_TRUE(image->CreateAlpha());
+            uint8_t* plane = image->LockAlpha();
+            for (int32_t y = 0; y < h; ++y) {
+                for (int32_t x = 0; x < w; ++x) {
+                    before[size_t(y) * size_t(w) + size_t(x)] = uint8_t(random());
+                    plane[y * image->GetAlphaPitch() + x] =
+                        before[size_t(y) * size_t(w) + size_t(x)];
+                }
+            }
+            image->UnlockAlpha();
+        }
+        ImageRect clip{0, 0, w, h};
+        if (random() % 2) {
+            clip = {int32_t(random() % uint32_t(w)), int32_t(random() % uint32_t(h)), 0, 0};
+            clip.right = clip.left + 1 + int32_t(random() % uint32_t(w - clip.left));
+            clip.bottom = clip.top + 1 + int32_t(random() % uint32_t(h - clip.top));
+            Act(act::kSetClipRect, {N(clip.left), N(clip.top), N(clip.right), N(clip.bottom)});
+        }
+        Act(act::kCreateAlpha, {N(1)});
+        ASSERT_TRUE(image->HasAlpha());
+        const uint8_t* plane = image->LockAlpha();
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const bool inside =
+                    x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                const uint8_t expected = inside && image->GetPixelValue(x, y) != transparent
+                                             ? 255
+                                             : before[size_t(y) * size_t(w) + size_t(x)];
+                ASSERT_EQ(plane[y * image->GetAlphaPitch() + x], expected)
+                    << "round " << round << " at " << x << ", " << y << " of " << w << " x " << h;
+            }
+        }
+        image->UnlockAlpha();
+        Act(act::kClearClipRect);
+    }
 }
 
 TEST_F(ImagesAlpha, CreateWithoutKeepRedrawsOnlyWhenItMadeAPlane) {

@@ -190,3 +190,45 @@ TEST(ColourRows, MovesReadEveryOldValueFirst) {
 }
 
 }  // namespace
+
+// Rows of runs of one colour, of colours that differ from it in one byte
+// only, and of random colours, the bytes after the row being of the colour:
+// from every pixel and for either state, each fast form's run end is the
+// reference's.
+TEST(ColourRows, ColourRunEndEqualsTheReference) {
+    std::mt19937 random(107);
+    for (int round = 0; round < 400; ++round) {
+        const uint32_t colour = uint32_t(random());  // the top byte is ignored
+        const uint8_t own[3] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)};
+        const int32_t widths[] = {0, 1, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 100};
+        const int32_t width = random() % 3 ? widths[random() % 14] : int32_t(random() % 400);
+        std::vector<uint8_t> row(size_t(width + 20) * 3);
+        for (size_t i = 0; i < row.size(); ++i) row[i] = own[i % 3];
+        for (int32_t x = 0; x < width;) {
+            const int32_t run = 1 + int32_t(random() % (random() % 2 ? 40 : 4));
+            const int kind = int(random() % 4);  // 0: the colour, 1: one byte off, 2-3: random
+            const int off = int(random() % 3);
+            for (int32_t i = 0; i < run && x < width; ++i, ++x) {
+                uint8_t* p = &row[size_t(x) * 3];
+                if (kind == 1) {
+                    p[off] = uint8_t(own[off] ^ (1u << (random() % 8)));
+                } else if (kind >= 2) {
+                    for (int c = 0; c < 3; ++c) p[c] = uint8_t(random());
+                }
+            }
+        }
+        for (int32_t x = 0; x < width; ++x) {
+            for (bool matching : {false, true}) {
+                const int32_t end = ColourRunEndReference(row.data(), x, width, colour, matching);
+                SCOPED_TRACE(::testing::Message() << "round " << round << " width " << width
+                                                  << " x " << x << " matching " << matching);
+                ASSERT_EQ(ColourRunEndSse2(row.data(), x, width, colour, matching), end);
+                if (HasAvx2()) {
+                    ASSERT_EQ(ColourRunEndAvx2(row.data(), x, width, colour, matching), end);
+                }
+                ASSERT_EQ(ColourRunEnd(row.data(), x, width, colour, matching), end);
+            }
+        }
+        EXPECT_EQ(ColourRunEnd(row.data(), width, width, colour, true), width);
+    }
+}
