@@ -259,24 +259,21 @@ __attribute__((noinline)) int32_t CallWithEvaluatedArguments(Frame::State& state
 }
 
 inline int32_t Call(Frame::State& state, const RoutineTarget& target) {
-    RoutineCall* call = state.callTop;
-    if (!target.routine || call == state.routineCalls + kMaxRoutineCalls) [[unlikely]] {
+    RoutineCall* const caller = state.callTop;
+    if (!target.routine || caller == state.routineCalls + kMaxRoutineCalls) [[unlikely]] {
         state.Fault();
         return 0;
     }
-    state.callTop = call + 1;
+    RoutineCall* const call = caller + 1;
     call->target = &target;
+    call->next = target.params;
+    call->end = target.paramsEnd;
     call->preEnd = target.params;
-    call->callerNext = state.readNext;
-    call->callerEnd = state.readEnd;
-    state.readNext = target.params;
-    state.readEnd = target.paramsEnd;
+    state.callTop = call;
     const int32_t result = target.argsReady
                                ? target.routine(target.runData, target.args[0], target.args[1])
                                : CallWithEvaluatedArguments(state, target, *call);
-    state.readNext = call->callerNext;
-    state.readEnd = call->callerEnd;
-    state.callTop = call;
+    state.callTop = caller;
     return result;
 }
 

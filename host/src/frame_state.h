@@ -90,13 +90,13 @@ struct GlobalSlot {
 
 // A condition or action routine being called: where get-parameter reads.
 struct RoutineCall {
-    const RoutineTarget* target;
-    // Where get-parameter read in the call this one runs inside.
-    const CompiledParam* callerNext;
-    const CompiledParam* callerEnd;
+    const RoutineTarget* target = nullptr;
+    // The parameter get-parameter serves next, and the end.
+    const CompiledParam* next = nullptr;
+    const CompiledParam* end = nullptr;
     // The leading parameters before preEnd were evaluated for the arguments:
     // pre holds their values.
-    const CompiledParam* preEnd;
+    const CompiledParam* preEnd = nullptr;
     Value pre[2];
 };
 
@@ -147,14 +147,11 @@ struct Frame::State {
     int32_t frameCounter = 0;
 
     StringArena arena;
-    // The routine calls running, innermost last: get-parameter reads the
-    // one just below callTop.
-    RoutineCall routineCalls[kMaxRoutineCalls];
+    // The routine calls running after the first record, which stands for
+    // none (it has no parameters); callTop is the innermost, the one
+    // get-parameter reads.
+    RoutineCall routineCalls[kMaxRoutineCalls + 1];
     RoutineCall* callTop = routineCalls;
-    // The parameters of the innermost call: the one get-parameter serves
-    // next, and the end.
-    const CompiledParam* readNext = nullptr;
-    const CompiledParam* readEnd = nullptr;
     // The expression routine calls running, innermost last; call k has the
     // handle k + 1.
     ExpressionCallRecord expressionCalls[kMaxExpressionCalls];

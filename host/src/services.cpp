@@ -162,17 +162,18 @@ inline int32_t Serve(Frame::State* state, RoutineCall& call, const CompiledParam
 // Every read the plain service does not serve inline, and every traced one.
 template <bool kTraced>
 __attribute__((noinline)) int32_t ServeOther(Frame::State* state, void* runData, int32_t mode) {
-    if (state->callTop == state->routineCalls) {
+    RoutineCall& call = *state->callTop;
+    if (&call == state->routineCalls) {
         state->Fault();
         return 0;
     }
     const size_t slot =
         kTraced ? state->TraceCall(Service::GetParameter, runData, mode, 0, 0) : SIZE_MAX;
-    if (state->readNext >= state->readEnd) {
+    if (call.next >= call.end) {
         state->Fault();
         return 0;
     }
-    const int32_t result = Serve(state, state->callTop[-1], *state->readNext++, mode);
+    const int32_t result = Serve(state, call, *call.next++, mode);
     if (kTraced) state->SetTraceResult(slot, result);
     return result;
 }
@@ -182,14 +183,14 @@ __attribute__((noinline)) int32_t ServeOther(Frame::State* state, void* runData,
 // registers than theirs.
 __attribute__((noinline)) int32_t ServeIntegerCall(Frame::State* state, const CompiledParam& param,
                                                    int32_t mode) {
-    state->readNext = &param + 1;
+    state->callTop->next = &param + 1;
     try {
         const int32_t raw = CallExpressionRaw(*state, *param.value);
         if (!state->resultIsString) [[likely]]
             return raw;
         // It gave a string after all.
         const auto text = reinterpret_cast<const char*>(uintptr_t(uint32_t(raw)));
-        return HandOut(state, state->callTop[-1], param, Value::String(text), mode);
+        return HandOut(state, *state->callTop, param, Value::String(text), mode);
     } catch (...) {
         state->Fault();
         return 0;
@@ -201,10 +202,11 @@ int32_t KANVO_STDCALL GetParameterService(void* runData, int32_t mode, int32_t) 
     Frame::State* state = StateOf(runData);
     if (!state) return 0;
     if constexpr (!kTraced) {
-        const CompiledParam* param = state->readNext;
-        if (param < state->readEnd) [[likely]] {
+        RoutineCall* const call = state->callTop;
+        const CompiledParam* param = call->next;
+        if (param < call->end) [[likely]] {
             if (param->ready) {
-                state->readNext = param + 1;
+                call->next = param + 1;
                 return param->InMode(mode);
             }
             if (param->integerCall && mode != kParamFloat) {
