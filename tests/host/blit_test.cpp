@@ -532,6 +532,55 @@ TEST_F(BlitTest, AlphaPlanesTakePartAsEightBitImages) {
     EXPECT_EQ(Exp(exp::kAlphaAt, Ints({3 + 2, 3 + 2})), 77);
 }
 
+// A callback blit onto a plane whose events read that plane (or draw on
+// it, or blit onto it): each read lends the plane again and hands it back,
+// and the blit still writes every pixel.
+TEST_F(BlitTest, CallbackBlitsOntoAPlaneWhoseEventsLendItAgain) {
+    TwoImages();
+    for (int32_t i : {1, 0}) {
+        Act(act::kSetEditingImage, {N(i)});
+        Act(act::kCreateAlpha, {N(0)});
+        Act(act::kClearAlpha, {N(255)});
+    }
+    Act(act::kSetBlitTransparent, {N(0)});
+    Act(act::kSetBlitCallback, {Param::String("plane")});
+    OnCallback(
+        "plane",
+        {CountInto(0),
+         Action::SetGlobal(1, Expr::ObjectExpression(canvas, exp::kImgAlphaAt,
+                                                     {Expr::Int(1), Expr::Int(9), Expr::Int(9)})),
+         Action::SetGlobal(
+             2, Expr::ObjectExpression(canvas, exp::kAlphaAt, {Expr::Int(19), Expr::Int(19)})),
+         Action::OfObject(canvas, act::kReturnToCallback, {C(200)})});
+    struct Case {
+        const char* name;
+        int32_t action;
+        int32_t index;
+        int32_t pixels;  // what the blit writes
+    };
+    const Case cases[] = {
+        {"colours onto image 1's plane", act::kBlitOntoImageAlpha, 1, 100},
+        {"plane onto image 1's plane", act::kBlitAlphaOntoImageAlpha, 1, 100},
+        {"image 1's plane onto the editing image's", act::kBlitImageAlphaOntoAlpha, 1, 100},
+        {"image 1's plane onto the editing image", act::kBlitImageAlpha, 1, 100},
+        {"colours onto its own plane", act::kBlitOntoImageAlpha, 0, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t i : {1, 0}) {
+            Act(act::kSetEditingImage, {N(i)});
+            Act(act::kClearAlpha, {N(255)});
+        }
+        frame->SetGlobal(0, host::OwnedValue{});
+        Act(c.action, {N(c.index)});
+        EXPECT_EQ(frame->Global(0).AsInt(), c.pixels) << "events raised";
+    }
+    // The last blit wrote 200 into every value of the editing image's plane.
+    EXPECT_EQ(Exp(exp::kAlphaAt, Ints({0, 0})), 200);
+    EXPECT_EQ(Exp(exp::kAlphaAt, Ints({19, 19})), 200);
+    EXPECT_EQ(frame->ProtocolFaults(), 0);
+}
+
 TEST_F(BlitTest, OtherKanvoObjects) {
     TwoImages();
     const ObjectId other = AddCanvas("Other", 50, 50);

@@ -125,4 +125,66 @@ TEST(HostImageAlpha, RepeatedLoansReuseOneImage) {
     image->ReleaseAlphaImage(nullptr);
 }
 
+// A filter routine that lends its owner's plane, reads it and hands it back.
+// Returns the number of its call; counts the reads that found the value
+// written by the call before.
+struct PlaneReader {
+    HostImage* owner;
+    int32_t calls = 0;
+    int32_t readsOfTheLastWrite = 0;
+};
+uint32_t KANVO_STDCALL ReadThePlaneAgain(uint32_t, uint32_t, uintptr_t user) {
+    auto* reader = reinterpret_cast<PlaneReader*>(user);
+    const int32_t last = reader->calls - 1;  // the pixel the call before wrote
+    HostImage* again = reader->owner->GetAlphaImage();
+    if (last < 0 || again->GetPixelValue(last % 4, last / 4) == uint32_t(reader->calls)) {
+        ++reader->readsOfTheLastWrite;
+    }
+    reader->owner->ReleaseAlphaImage(again);
+    return uint32_t(++reader->calls);
+}
+
+// A plane lent again while it is lent (an operation inside another's) is the
+// same image with the same memory: only the last loan handed back ends its
+// access, and a filter blit writing it is not stopped by the inner loan.
+TEST(HostImageAlpha, LoansNest) {
+    std::unique_ptr<HostImage> image(NewImage(4, 4));
+    ASSERT_TRUE(image->CreateAlpha());
+    HostImage* outer = image->GetAlphaImage();
+    HostImage* inner = image->GetAlphaImage();
+    EXPECT_EQ(outer, inner);
+    image->ReleaseAlphaImage(inner);
+    ASSERT_TRUE(outer->IsValid());
+    outer->SetPixel(1, 1, 9);
+    image->ReleaseAlphaImage(outer);
+    EXPECT_FALSE(outer->IsValid()) << "the last loan handed back";
+    EXPECT_EQ(image->GetAlphaImage()->GetPixelValue(1, 1), 9u);
+
+    // A filter blit onto the plane whose routine lends and reads it.
+    HostImage source;
+    source.Create(4, 4, HostImage::GetPrototype(24));
+    source.Fill(0x000080);
+    PlaneReader context{image.get()};
+    HostImage* plane = image->GetAlphaImage();
+    EXPECT_TRUE(source.FilterBlit(*plane, 0, 0, 0, 0, 4, 4, false, ReadThePlaneAgain,
+                                  reinterpret_cast<uintptr_t>(&context)));
+    EXPECT_EQ(context.calls, 16);
+    EXPECT_EQ(context.readsOfTheLastWrite, 16);
+    EXPECT_EQ(plane->GetPixelValue(3, 3), 16u);
+    image->ReleaseAlphaImage(plane);
+
+    // The plane going while lent twice empties the view; a new loan works.
+    HostImage* first = image->GetAlphaImage();
+    image->GetAlphaImage();
+    image->RemoveAlpha();
+    EXPECT_FALSE(first->IsValid());
+    image->ReleaseAlphaImage(first);
+    ASSERT_TRUE(image->CreateAlpha());
+    HostImage* fresh = image->GetAlphaImage();
+    EXPECT_TRUE(fresh->IsValid());
+    image->ReleaseAlphaImage(fresh);
+    image->ReleaseAlphaImage(first);  // the stale second loan: ignored
+    EXPECT_FALSE(fresh->IsValid());
+}
+
 }  // namespace

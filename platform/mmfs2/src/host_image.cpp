@@ -129,7 +129,11 @@ void ImageState::ShareAlphaPlaneOf(const ImageState& owner) {
     storage_.depth = 8;
     storage_.pitchBytes = owner.storage_.alphaPitchBytes;
     transparentColour_ = 0;
-    // Drawing on the plane obeys the clipping rectangle of its image.
+    TakeClipOf(owner);
+}
+
+// Drawing on the lent plane obeys the clipping rectangle of its image.
+void ImageState::TakeClipOf(const ImageState& owner) {
     clipped_ = owner.clipped_;
     clipX1_ = owner.clipX1_;
     clipY1_ = owner.clipY1_;
@@ -235,6 +239,28 @@ bool ImageState::SharesStorageWith(const ImageState& other) const {
         }
     }
     return false;
+}
+
+void ImageState::LendAlpha(HostImage& view) {
+    ImageState& lent = Of(view);
+    // The view loses its storage whenever the plane goes or is replaced, so
+    // a view with pixels still shares this very plane.
+    if (alphaLoans_ > 0 && lent.HasPixels()) {
+        ++alphaLoans_;
+        lent.TakeClipOf(*this);
+        return;
+    }
+    lent.ShareAlphaPlaneOf(*this);
+    alphaLoans_ = 1;
+}
+
+void ImageState::ReturnAlpha(HostImage& view) {
+    if (alphaLoans_ > 1) {
+        --alphaLoans_;
+        return;
+    }
+    alphaLoans_ = 0;
+    Of(view).ReleaseStorage();
 }
 
 void ImageState::ClearPixels() {
@@ -462,14 +488,14 @@ void HostImage::RemoveAlpha() {
 HostImage* HostImage::GetAlphaImage() {
     if (!state_->HasAlpha()) return nullptr;
     HostImage* view = state_->AlphaView();
-    if (view) ImageState::Of(*view).ShareAlphaPlaneOf(*state_);
+    if (view) state_->LendAlpha(*view);
     return view;
 }
 
 void HostImage::ReleaseAlphaImage(HostImage* alphaImage) {
     // The view stays with this image for the next loan; only its access ends.
     if (alphaImage && alphaImage == state_->ExistingAlphaView()) {
-        ImageState::Of(*alphaImage).ReleaseStorage();
+        state_->ReturnAlpha(*alphaImage);
     }
 }
 

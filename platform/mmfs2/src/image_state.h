@@ -144,6 +144,14 @@ public:
     // memory) and kept for the next loan.
     HostImage* AlphaView();
     HostImage* ExistingAlphaView() const { return alphaView_; }
+    // Lends the plane through `view` (this image's AlphaView), and hands one
+    // loan back. Loans nest: a plane lent again while it is lent (an
+    // operation inside another's, a filter routine reading the plane a
+    // filter blit writes) keeps its storage, and only the last loan handed
+    // back ends the view's access; an operation holding the view's
+    // addresses is not told of a loan that changes nothing.
+    void LendAlpha(HostImage& view);
+    void ReturnAlpha(HostImage& view);
 
     // ---- Watches ------------------------------------------------------------------
     // An operation that runs other code while it holds the image's addresses
@@ -161,6 +169,7 @@ public:
 
 private:
     void TellWatches();
+    void TakeClipOf(const ImageState& owner);
 
     PixelStorage storage_;
     uint32_t transparentColour_ = 0;
@@ -168,6 +177,7 @@ private:
     int32_t clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
     bool isAlphaView_ = false;
     HostImage* alphaView_ = nullptr;  // owned
+    int32_t alphaLoans_ = 0;          // of the view, while it shares the plane
     Watch* watches_ = nullptr;
 };
 
