@@ -19,7 +19,11 @@ inline Frame::State* StateOf(void* runData) {
     if (!runData) [[unlikely]]
         return nullptr;
     auto header = static_cast<HostObjectHeader*>(runData);
-    return reinterpret_cast<HostRunHeader*>(header->runHeader)->state;
+    Frame::State* state = reinterpret_cast<HostRunHeader*>(header->runHeader)->state;
+    // Every run header the host hands out has its frame: only a null record
+    // has none, and the services' tests of the state are that test alone.
+    if (!state) __builtin_unreachable();
+    return state;
 }
 
 int32_t KANVO_STDCALL GenerateEventService(void* runData, int32_t condition, int32_t) {
