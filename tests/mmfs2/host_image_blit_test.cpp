@@ -90,7 +90,16 @@ TEST(HostImageBlit, ArgumentsReachTheEngine) {
 }
 
 // A routine that does something to an image at its n-th call.
-enum class Deed { DeleteTarget, RecreateTarget, DestroyTarget, DestroySource, BlitAgain };
+enum class Deed {
+    DeleteTarget,
+    RecreateTarget,
+    RecreateTargetSameSize,
+    CopyOntoTarget,
+    RemoveTargetsPlane,
+    DestroyTarget,
+    DestroySource,
+    BlitAgain
+};
 struct Plan {
     Deed deed;
     int at;
@@ -106,6 +115,16 @@ uint32_t KANVO_STDCALL Meddling(uint32_t, uint32_t source, uintptr_t user) {
                 break;
             case Deed::RecreateTarget:
                 p.target->Create(3, 3, HostImage::GetPrototype(24));
+                break;
+            case Deed::RecreateTargetSameSize:
+                p.target->Create(12, 12, HostImage::GetPrototype(24));
+                break;
+            case Deed::CopyOntoTarget:
+                // Into the buffer the target has: a new image all the same.
+                p.target->Clone(*Picture(12, 12, 9, false));
+                break;
+            case Deed::RemoveTargetsPlane:
+                p.target->RemoveAlpha();  // its pixels stay
                 break;
             case Deed::DestroyTarget:
                 p.target.reset();
@@ -124,11 +143,13 @@ uint32_t KANVO_STDCALL Meddling(uint32_t, uint32_t source, uintptr_t user) {
 }
 
 TEST(HostImageBlit, FilterRoutineThatChangesTheImages) {
-    for (Deed deed : {Deed::DeleteTarget, Deed::RecreateTarget, Deed::DestroyTarget,
+    for (Deed deed : {Deed::DeleteTarget, Deed::RecreateTarget, Deed::RecreateTargetSameSize,
+                      Deed::CopyOntoTarget, Deed::RemoveTargetsPlane, Deed::DestroyTarget,
                       Deed::DestroySource, Deed::BlitAgain}) {
+        SCOPED_TRACE(int(deed));
         Plan p{deed, 17, 0, nullptr, nullptr};
         p.source = Picture(10, 10, 3, false);
-        p.target = Picture(12, 12, 4, false);
+        p.target = Picture(12, 12, 4, true);
         HostImage* source = p.source.get();
         HostImage* target = p.target.get();
         // The source may go: the blit keeps reading its copy, through a
@@ -139,11 +160,14 @@ TEST(HostImageBlit, FilterRoutineThatChangesTheImages) {
         switch (deed) {
             case Deed::DeleteTarget:
             case Deed::RecreateTarget:
+            case Deed::RecreateTargetSameSize:
+            case Deed::CopyOntoTarget:
             case Deed::DestroyTarget:
                 EXPECT_FALSE(done);
                 EXPECT_EQ(p.calls, 17);  // ended where the target went away
                 break;
             case Deed::DestroySource:
+            case Deed::RemoveTargetsPlane:
                 EXPECT_TRUE(done);
                 EXPECT_EQ(p.calls, 100);
                 break;

@@ -176,8 +176,8 @@ bool ImageState::AddAlpha(bool zero) {
     return true;
 }
 
+// The pixels stay: only what watches the lent plane is told.
 void ImageState::RemoveAlpha() {
-    TellWatches();
     if (alphaView_) Of(*alphaView_).ReleaseStorage();
     if (storage_.ownsAlpha && storage_.alpha)
         StorageCache::Give(storage_.alpha, AlphaBytes(storage_));
@@ -299,7 +299,9 @@ bool HostImage::Create(int32_t width, int32_t height, const HostImage* prototype
     if (state.IsAlphaView()) return false;  // the plane's size is its image's
     const int32_t depth = prototype ? ImageState::Of(*prototype).Depth() : 24;
     if (state.OwnsStorageOf(width, height, depth)) {
-        // The same size again: the buffer it has, cleared.
+        // The same size again: the buffer it has, cleared, a new image all
+        // the same for what watches it.
+        state.TellWatches();
         state.RemoveAlpha();
         state.ClearPixels();
         state.SetTransparentColour(0);
@@ -343,6 +345,8 @@ bool HostImage::Clone(const HostImage& sourceImage, int32_t width, int32_t heigh
     PixelStorage built;
     PixelStorage* target = &built;
     if (inPlace) {
+        // A new image in the same buffer, for what watches it.
+        state.TellWatches();
         state.DropAlphaView();
         if (!source.HasAlpha()) state.RemoveAlpha();
         target = &state.Storage();

@@ -166,9 +166,10 @@ public:
     void AddWatch(Watch& watch);
     // For a watch that was not told; a told one is already dropped.
     void RemoveWatch(Watch& watch);
+    // Tells and drops every watch: the image is new, whatever its storage.
+    void TellWatches();
 
 private:
-    void TellWatches();
     void TakeClipOf(const ImageState& owner);
 
     PixelStorage storage_;
