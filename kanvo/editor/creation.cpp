@@ -129,6 +129,9 @@ void Resize(EditEnvironment* env, EditData* edit, int32_t width, int32_t height)
     AnnounceChange(env, edit);
     OpenedBankImage first(env, edit->imageHandles[0]);
     HostImage scaled;
+    // No image is smaller than a pixel (and Clone reads -1 as "the source's
+    // own size"): a size below 1 leaves the object and the bank as they were.
+    if (newWidth < 1 || newHeight < 1) return;
     if (!first.opened() || !scaled.Clone(first.image(), newWidth, newHeight)) return;
     first.image().Delete();
     if (!first.image().Clone(scaled)) return;

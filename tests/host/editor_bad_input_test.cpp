@@ -42,14 +42,15 @@ TEST(EditorBadInput, RecordsOfAnyBytesAreAnsweredWithinThemselves) {
         const RECT rect = editor.host.GetObjectRect(&edit, int32_t(random() % 200) - 100,
                                                     int32_t(random() % 200) - 100);
         editor.host.EditorDisplay(&edit, rect);
-        EXPECT_GE(editor.host.IsTransparent(&edit, int32_t(random() % 20) - 5, 3), 0);
+        const int32_t transparent = editor.host.IsTransparent(&edit, int32_t(random() % 20) - 5, 3);
+        EXPECT_TRUE(transparent == 0 || transparent == 1) << transparent;
         auto icon = host_test::SolidImage(32, 32, 0);
         editor.host.MakeIconEx(*icon, &edit);
         editor.host.PlanImageListEdit({picture, 0xFFFF}, int32_t(random() % 2));
         editor.host.EditProp(&edit, 0x80002);
         EXPECT_GE(edit.imageCount, 0);
         EXPECT_LE(edit.imageCount, 16);
-        editor.host.SetEditSize(&edit, int32_t(random() % 64) + 1, int32_t(random() % 64) + 1);
+        editor.host.SetEditSize(&edit, int32_t(random() % 66) - 1, int32_t(random() % 66) - 1);
         editor.host.EditProp(&edit, 0x80003);
         EXPECT_EQ(edit.imageCount, 0);
         editor.host.ClearRequests();

@@ -121,6 +121,25 @@ TEST_F(EditorFiles, AnAlphaPlaneComesWithThePicture) {
     EXPECT_EQ(editor.host.IsTransparent(&edit, 4, 5), 0);
 }
 
+// A picture the bank does not take leaves a default object, not one that
+// counts an image it does not have.
+TEST_F(EditorFiles, APictureTheBankDoesNotTakeLeavesADefaultObject) {
+    Editor editor;
+    editor.bank.Record()->addImage = nullptr;
+    WritePicture("picture.png", 64, 48);
+    EditData edit;
+    memset(&edit, 0xAB, sizeof edit);
+    edit.imageHandles[0] = 0x1234;
+    editor.host.CreateFromFile(Path("picture.png").c_str(), &edit);
+    EXPECT_EQ(edit.imageCount, 0);
+    EXPECT_EQ(edit.imageHandles[0], 0x1234);  // the host's
+    EXPECT_EQ(std::make_pair(edit.objectWidth, edit.objectHeight),
+              std::make_pair(int16_t(320), int16_t(240)));
+    EXPECT_EQ(std::make_pair(edit.blankWidth, edit.blankHeight),
+              std::make_pair(int16_t(320), int16_t(240)));
+    EXPECT_EQ(editor.bank.Count(), 0);
+}
+
 TEST_F(EditorFiles, WhatIsNotAReadablePictureLeavesADefaultObject) {
     Editor editor;
     std::ofstream(Path("letter.png")) << "Dear author, this is no picture.";

@@ -2,6 +2,7 @@
 // rectangle it takes, resizing with its first image, which of its points are
 // transparent, and what it says about itself.
 #include <cstring>
+#include <string>
 
 #include "editor_support.h"
 
@@ -70,6 +71,26 @@ TEST(EditorObjects, TheHostsDefaultFontIsTakenWhenItOffersOne) {
     ExpectDefaultsBesideTheFont(edit);
     EXPECT_EQ(memcmp(&edit.textFont, &hostFont, sizeof hostFont), 0);
     EXPECT_EQ(editor.host.DefaultFontCalls(), 1);
+}
+
+// A default-font routine that writes over the font and then reports failure.
+int32_t KANVO_STDCALL FailingDefaultFont(LOGFONTA* font, char*, int32_t) {
+    memset(font, 0x5A, sizeof *font);
+    return 0;
+}
+
+TEST(EditorObjects, AHostFontThatFailsGivesTheFallbackFont) {
+    Editor editor;
+    editor.host.Environment()->defaultFont = FailingDefaultFont;
+    EditData edit = HostFilled();
+    EXPECT_EQ(editor.host.CreateObject(&edit), 0);
+    ExpectDefaultsBesideTheFont(edit);
+    EXPECT_EQ(edit.textFont.lfHeight, 13);
+    EXPECT_EQ(edit.textFont.lfWidth, 0);
+    EXPECT_EQ(edit.textFont.lfWeight, 0);
+    EXPECT_EQ(edit.textFont.lfItalic | edit.textFont.lfUnderline | edit.textFont.lfStrikeOut, 0);
+    EXPECT_EQ(std::string(edit.textFont.lfFaceName, LF_FACESIZE),
+              std::string("Arial") + std::string(LF_FACESIZE - 5, '\0'));
 }
 
 TEST(EditorObjects, FilesOfTheKindBitZeroSelects) {
@@ -221,6 +242,41 @@ TEST(EditorObjects, ResizingAnImageTheBankLacksLeavesTheObjectAsItWas) {
     EXPECT_EQ(editor.host.SetEditSize(&edit, 50, 50), 1);
     EXPECT_EQ(memcmp(&edit, &before, sizeof edit), 0);
     EXPECT_EQ(editor.bank.Count(), 0);
+}
+
+// A size below one pixel cannot be given to an image: the object, its image
+// and the bank stay as they were.
+TEST(EditorObjects, ResizingAShownImageBelowAPixelChangesNothing) {
+    Editor editor;
+    const uint16_t first = editor.bank.Add(*Gradient(20, 10));
+    const int32_t sizes[][2] = {{-1, -1}, {0, 5}, {5, 0}, {-7, 3}, {INT32_MIN, 4}};
+    for (bool loadFirst : {true, false}) {
+        for (const auto& size : sizes) {
+            EditData edit = editor.WithFirstImage(first, false, loadFirst);
+            edit.objectWidth = edit.blankWidth = 20;
+            edit.objectHeight = edit.blankHeight = 10;
+            const EditData before = edit;
+            EXPECT_EQ(editor.host.SetEditSize(&edit, size[0], size[1]), 1);
+            EXPECT_EQ(memcmp(&edit, &before, sizeof edit), 0) << size[0] << " x " << size[1];
+            EXPECT_EQ(editor.bank.Count(), 1) << size[0] << " x " << size[1];
+        }
+    }
+}
+
+// A bank that takes no new image: the resized object keeps its image and
+// its size rather than losing the image.
+TEST(EditorObjects, ResizingWhenTheBankTakesNoNewImageChangesNothing) {
+    Editor editor;
+    const uint16_t first = editor.bank.Add(*Gradient(20, 10));
+    editor.bank.Record()->addImage = nullptr;
+    EditData edit = editor.WithFirstImage(first);
+    edit.objectWidth = edit.blankWidth = 20;
+    edit.objectHeight = edit.blankHeight = 10;
+    const EditData before = edit;
+    EXPECT_EQ(editor.host.SetEditSize(&edit, 40, 5), 1);
+    EXPECT_EQ(memcmp(&edit, &before, sizeof edit), 0);
+    EXPECT_EQ(editor.bank.Count(), 1);
+    EXPECT_EQ(editor.bank.Find(first)->GetWidth(), 20);
 }
 
 TEST(EditorObjects, TransparentPointsAreThoseTheFirstImageDoesNotShow) {

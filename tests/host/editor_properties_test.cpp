@@ -291,6 +291,46 @@ TEST(EditorProperties, ImageListBlocksOfAnySizeAreReadWithinThemselves) {
     EXPECT_EQ(edit.imageCount, 0);
 }
 
+// A value of another class than the image list's is neither read nor
+// stored, and never equal to an image list value.
+class OtherValue final : public CPropValue {
+public:
+    void Delete() override { delete this; }
+    CPropValue* CreateCopy() override { return new OtherValue; }
+    int32_t IsEqual(CPropValue* other) override { return other == this; }
+    uint32_t GetClassID() override { return 0x53545249; }  // 'STRI'
+};
+
+TEST(EditorProperties, AValueOfAnotherClassIsNotAnImageList) {
+    Editor editor;
+    EditData edit = editor.NewObject();
+    edit.useMultipleImages = 1;
+    edit.imageHandles[0] = 4;
+    edit.imageCount = 1;
+    const EditData before = edit;
+    auto other = new OtherValue;  // holds no size or data behind its table
+    editor.host.ClearRequests();
+    editor.host.SetPropValue(&edit, kImages, other);
+    EXPECT_EQ(memcmp(&edit, &before, sizeof edit), 0);
+    EXPECT_TRUE(editor.host.Requests().empty());
+    CPropValue* list = editor.host.GetPropValue(&edit, kImages);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->IsEqual(other), 0);
+    list->Delete();
+    other->Delete();
+}
+
+// A stored setting byte other than 0 and 1 reads as checked, as creation
+// reads it as set.
+TEST(EditorProperties, AnyStoredSettingByteButZeroIsChecked) {
+    Editor editor;
+    EditData edit = editor.NewObject();
+    edit.useAbsoluteCoords = 0x80;
+    edit.loadFirstImageOnStart = 2;
+    EXPECT_EQ(editor.host.GetPropCheck(&edit, 0x80009), 1);
+    EXPECT_EQ(editor.host.GetPropCheck(&edit, kLoadFirst), 1);
+}
+
 // Stored counts outside 0 to 16 never read beyond the 16 handles.
 TEST(EditorProperties, DamagedCountsGiveListsWithinTheRecord) {
     Editor editor;
