@@ -1,5 +1,7 @@
 // Loading both plug-ins by file path and what the host learns from them
 // before any object exists: the info record, GetInfos, the resources.
+#include <algorithm>
+
 #include "host_test_support.h"
 
 namespace {
@@ -133,6 +135,20 @@ TEST(PluginDifferences, OnlyTheEditorCarriesItsBitmaps) {
         EXPECT_EQ(field(40, 3), 0xFF00FFu) << id;
         EXPECT_EQ(field(dib.size() - 3, 3), 0xFF00FFu) << id;
     }
+}
+
+// The menus are the editor's menu resources, three forms of each (every
+// entry, several images with the editing image shown, one image): menu
+// templates whose one item is the popup the host is given.
+TEST(PluginDifferences, OnlyTheEditorCarriesItsMenus) {
+    for (uint32_t id : {100u, 101u, 102u, 110u, 111u, 112u, 120u, 121u, 122u}) {
+        EXPECT_TRUE(Loaded().runtime->Resource(RT_MENU, id).empty()) << id;
+        std::span<const uint8_t> menu = Loaded().editor->Resource(RT_MENU, id);
+        ASSERT_GT(menu.size(), 10u) << id;
+        const uint8_t start[] = {0, 0, 0, 0, 0x90, 0, 0, 0};  // version 0; popup "", last
+        EXPECT_TRUE(std::equal(std::begin(start), std::end(start), menu.begin())) << id;
+    }
+    EXPECT_TRUE(Loaded().editor->Resource(RT_MENU, 103).empty());
 }
 
 TEST(PluginLoading, RefusesWhatIsNotAnExtension) {

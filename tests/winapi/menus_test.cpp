@@ -102,6 +102,72 @@ TEST(Menus, HandlesThatNameNoMenuAreRefused) {
     EXPECT_TRUE(DestroyMenu(other));
 }
 
+TEST(Menus, RemovingAnItemDetachesItsSubmenu) {
+    const DWORD liveBefore = WinapiTestLiveMenus();
+    HMENU menu = CreatePopupMenu();
+    HMENU sub = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenuA(sub, MF_STRING, 5, "Inner"));
+    ASSERT_TRUE(AppendMenuA(sub, MF_STRING, 6, "Other"));
+    ASSERT_TRUE(AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Sub"));
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 7, "Last"));
+
+    // By command, inside the submenu.
+    EXPECT_TRUE(RemoveMenu(menu, 5, MF_BYCOMMAND));
+    EXPECT_EQ(GetMenuItemCount(sub), 1);
+    EXPECT_EQ(GetMenuItemID(sub, 0), 6u);
+    EXPECT_FALSE(RemoveMenu(menu, 5, MF_BYCOMMAND));
+    EXPECT_FALSE(RemoveMenu(menu, 2, MF_BYPOSITION));
+    // By position: the submenu lives on, no longer the menu's.
+    EXPECT_TRUE(RemoveMenu(menu, 0, MF_BYPOSITION));
+    EXPECT_EQ(GetMenuItemCount(menu), 1);
+    EXPECT_EQ(GetMenuItemID(menu, 0), 7u);
+    EXPECT_TRUE(DestroyMenu(menu));
+    EXPECT_TRUE(IsMenu(sub));
+    HMENU other = CreatePopupMenu();
+    EXPECT_TRUE(AppendMenuA(other, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Again"));
+    EXPECT_TRUE(DestroyMenu(other));
+    EXPECT_FALSE(IsMenu(sub));
+    EXPECT_FALSE(RemoveMenu(menu, 0, MF_BYPOSITION));
+    EXPECT_EQ(WinapiTestLiveMenus(), liveBefore);
+}
+
+TEST(Menus, MenuResourcesLoadAsTheirTemplatesSay) {
+    HMODULE module = LoadLibraryA(KANVO_COUNTING_MODULE);
+    ASSERT_NE(module, nullptr);
+    const DWORD liveBefore = WinapiTestLiveMenus();
+    HMENU menu = LoadMenuA(module, MAKEINTRESOURCEA(40));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(WinapiTestLiveMenus(), liveBefore + 3);
+    ASSERT_EQ(GetMenuItemCount(menu), 1);
+    EXPECT_EQ(TextAt(menu, 0), "P");
+    HMENU popup = GetSubMenu(menu, 0);
+    ASSERT_EQ(GetMenuItemCount(popup), 4);
+    EXPECT_EQ(TextAt(popup, 0), "Go");
+    EXPECT_EQ(GetMenuItemID(popup, 0), 0x1234u);
+    EXPECT_EQ(GetMenuState(popup, 0, MF_BYPOSITION), MF_STRING);
+    EXPECT_EQ(GetMenuState(popup, 1, MF_BYPOSITION), MF_SEPARATOR);
+    EXPECT_EQ(TextAt(popup, 2), "No");
+    EXPECT_EQ(GetMenuItemID(popup, 2), 7u);
+    EXPECT_EQ(GetMenuState(popup, 2, MF_BYPOSITION), MF_GRAYED);
+    EXPECT_EQ(TextAt(popup, 3), "In");
+    HMENU inner = GetSubMenu(popup, 3);
+    ASSERT_EQ(GetMenuItemCount(inner), 1);
+    EXPECT_EQ(GetMenuItemID(inner, 0), 9u);
+    EXPECT_EQ(TextAt(inner, 0), "X");
+    EXPECT_TRUE(DestroyMenu(menu));
+    EXPECT_EQ(WinapiTestLiveMenus(), liveBefore);
+
+    // Cut short, without an end, of another version, absent, named by a
+    // string: nothing is made and nothing is left behind.
+    for (UINT id : {41u, 42u, 43u, 99u}) {
+        EXPECT_EQ(LoadMenuA(module, MAKEINTRESOURCEA(id)), nullptr) << id;
+    }
+    EXPECT_EQ(LoadMenuA(module, "MENU"), nullptr);
+    EXPECT_EQ(LoadMenuA(nullptr, MAKEINTRESOURCEA(40)), nullptr);
+    EXPECT_EQ(WinapiTestLiveMenus(), liveBefore);
+    FreeLibrary(module);
+}
+
 TEST(MessageBoxes, AnswerAsTheTestChoosesAndAreRemembered) {
     const DWORD before = WinapiTestMessageBoxCount();
     WinapiTestAnswerMessageBoxes(0);

@@ -1,5 +1,7 @@
 // Popup menus: a handle names a menu object kept in a registry, so a handle
 // that names no live menu is refused instead of followed.
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -59,6 +61,17 @@ const MenuItem* ItemAt(const Menu* menu, UINT item, UINT flags) {
             if (const MenuItem* inner = ItemAt(candidate.submenu, item, flags)) return inner;
         } else if (!(candidate.flags & MF_SEPARATOR) && candidate.id == item) {
             return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+// The menu, `menu` or one of its submenus, whose items hold `item`.
+Menu* HolderOf(Menu* menu, const MenuItem* item) {
+    for (MenuItem& candidate : menu->items) {
+        if (&candidate == item) return menu;
+        if (candidate.submenu) {
+            if (Menu* inner = HolderOf(candidate.submenu, item)) return inner;
         }
     }
     return nullptr;
@@ -175,6 +188,109 @@ WINAPI_EXPORT UINT WINAPI GetMenuState(HMENU handle, UINT item, UINT flags) {
     if (!found->submenu) return state;
     const UINT count = UINT(found->submenu->items.size() & 0xFF);
     return (count << 8) | MF_POPUP | (state & 0xFF);
+}
+
+WINAPI_EXPORT BOOL WINAPI RemoveMenu(HMENU handle, UINT item, UINT flags) {
+    Menus& all = All();
+    std::lock_guard<std::mutex> guard(all.lock);
+    Menu* menu = Live(all, handle);
+    const MenuItem* found = menu ? ItemAt(menu, item, flags) : nullptr;
+    if (!found) return FALSE;
+    // The menu that holds the item: `menu` itself or one of its submenus.
+    Menu* holder = menu;
+    if (!(flags & MF_BYPOSITION)) holder = HolderOf(menu, found);
+    if (!holder) return FALSE;
+    const size_t at = size_t(found - holder->items.data());
+    if (Menu* submenu = holder->items[at].submenu) submenu->parent = nullptr;
+    holder->items.erase(holder->items.begin() + std::ptrdiff_t(at));
+    return TRUE;
+}
+
+namespace {
+
+// A menu template (RT_MENU, as resource compilers write it): a header of two
+// words, then per item its flags word, its command word unless it opens a
+// popup, and its zero-terminated UTF-16 text; a popup's items follow it; the
+// last item of each level is marked MF_END.
+constexpr UINT kTemplateEnd = 0x0080;  // MF_END
+constexpr int kTemplateDepth = 32;
+
+bool ReadWord(const uint8_t*& at, const uint8_t* end, WORD& word) {
+    if (end - at < 2) return false;
+    word = WORD(at[0] | at[1] << 8);
+    at += 2;
+    return true;
+}
+
+// A zero-terminated UTF-16 text; characters beyond Latin-1 read as '?'.
+bool ReadText(const uint8_t*& at, const uint8_t* end, std::string& text) {
+    for (WORD unit; ReadWord(at, end, unit);) {
+        if (unit == 0) return true;
+        text.push_back(unit < 0x100 ? char(unit) : '?');
+    }
+    return false;
+}
+
+// Reads one level of the template into `menu`, up to and including the item
+// marked MF_END; false when the template ends first, nests too deep or a menu
+// call fails.
+bool ReadLevel(HMENU menu, const uint8_t*& at, const uint8_t* end, int depth) {
+    if (depth > kTemplateDepth) return false;
+    for (;;) {
+        WORD flags = 0, id = 0;
+        if (!ReadWord(at, end, flags)) return false;
+        if (!(flags & MF_POPUP) && !ReadWord(at, end, id)) return false;
+        std::string text;
+        if (!ReadText(at, end, text)) return false;
+        const UINT state = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        if (flags & MF_POPUP) {
+            HMENU submenu = CreatePopupMenu();
+            if (!submenu) return false;
+            bool read = false;
+            try {
+                read = ReadLevel(submenu, at, end, depth + 1) &&
+                       AppendMenuA(menu, MF_POPUP | state, reinterpret_cast<UINT_PTR>(submenu),
+                                   text.c_str());
+            } catch (const std::bad_alloc&) {
+                DestroyMenu(submenu);
+                throw;
+            }
+            if (!read) {
+                DestroyMenu(submenu);
+                return false;
+            }
+        } else if (text.empty()) {
+            if (!AppendMenuA(menu, MF_SEPARATOR, 0, nullptr)) return false;
+        } else if (!AppendMenuA(menu, MF_STRING | state, id, text.c_str())) {
+            return false;
+        }
+        if (flags & kTemplateEnd) return true;
+    }
+}
+
+}  // namespace
+
+WINAPI_EXPORT HMENU WINAPI LoadMenuA(HINSTANCE module, LPCSTR name) {
+    const UINT id = UINT(reinterpret_cast<uintptr_t>(name));
+    if (id > 0xFFFF) return nullptr;  // our modules name no resource by string
+    HRSRC found = FindResourceA(module, id, RT_MENU);
+    const auto data = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
+    if (!data) return nullptr;
+    const uint8_t* at = data;
+    const uint8_t* end = data + SizeofResource(module, found);
+    // The header: version 0 (a plain template) and the bytes to the items.
+    WORD version = 0, offset = 0;
+    if (!ReadWord(at, end, version) || !ReadWord(at, end, offset) || version != 0) return nullptr;
+    if (end - at < offset) return nullptr;
+    at += offset;
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return nullptr;
+    try {
+        if (ReadLevel(menu, at, end, 0)) return menu;
+    } catch (const std::bad_alloc&) {
+    }
+    DestroyMenu(menu);
+    return nullptr;
 }
 
 WINAPI_EXPORT DWORD WINAPI WinapiTestLiveMenus() {

@@ -61,7 +61,11 @@ static_assert(sizeof(LOGFONTA) == 60);
 // A Linux module carries its resources as an exported table named
 // "__win32_resources" (the stand-in of a PE resource section), ending with a
 // type-0 entry. String resources are stored one per identifier.
+// A numbered resource name is the number itself cast to a pointer, as
+// Windows passes it.
+#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
 constexpr WORD RT_BITMAP = 2;
+constexpr WORD RT_MENU = 4;
 constexpr WORD RT_STRING = 6;
 constexpr WORD RT_RCDATA = 10;
 constexpr WORD RT_VERSION = 16;
@@ -341,6 +345,15 @@ WINAPI_EXPORT int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int
 // The item's MF_ flags; a submenu's item count in bits 8 to 15 beside
 // MF_POPUP. 0xFFFFFFFF when there is no such item.
 WINAPI_EXPORT UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+// Takes an item out of the menu (MF_BYPOSITION, or MF_BYCOMMAND, submenus
+// searched); a submenu's item is detached, not destroyed: the submenu
+// belongs to no menu from then on. FALSE when there is no such item.
+WINAPI_EXPORT BOOL WINAPI RemoveMenu(HMENU menu, UINT item, UINT flags);
+// A new menu made from menu resource `name` of `module` (a number, as
+// MAKEINTRESOURCEA gives it): the template's items in order, each popup a
+// submenu, an item without text a separator. Null without such a resource
+// and for a template it cannot read whole.
+WINAPI_EXPORT HMENU WINAPI LoadMenuA(HINSTANCE module, LPCSTR name);
 
 // ---- Message boxes ----------------------------------------------------------
 constexpr UINT MB_OK = 0x0000;
