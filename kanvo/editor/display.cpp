@@ -3,6 +3,7 @@
 #include "editor/bank_images.h"
 #include "editor/bitmaps.h"
 #include "editor/edit_session.h"
+#include "sdk/fill_data.h"
 #include "shell/entry_points.h"
 
 namespace {
@@ -12,32 +13,26 @@ constexpr int32_t kTileSide = 16;  // two grey squares on silver, as a tiled emp
 constexpr uint32_t kTileLight = 0xC0C0C0;
 constexpr uint32_t kTileDark = 0x808080;
 
-// The empty canvas of a blank image: the rectangle filled with the 16 x 16
-// tile, anchored at its corner, inside a black 1-pixel outline.
-//
-// FIXME: drawn with FillRect and Rectangle until the library has fill
-// objects; RectangleWithFill through a CFillMosaic of the tile and a black
-// CFillFlat outline paints these same pixels.
+// The 16 x 16 tile of an empty canvas, in the format of `frame`: silver, with
+// grey top-left and bottom-right quarters.
+bool BuildTile(HostImage& tile, const HostImage& frame) {
+    if (!tile.Create(kTileSide, kTileSide, HostImage::GetPrototype(frame.GetDepth()))) return false;
+    constexpr int32_t kHalf = kTileSide / 2;
+    tile.Fill(kTileLight);
+    tile.FillRect(0, 0, kHalf, kHalf, kTileDark);
+    tile.FillRect(kHalf, kHalf, kHalf, kHalf, kTileDark);
+    return true;
+}
+
+// The empty canvas of a blank image: the rectangle filled with the tile,
+// anchored at its corner, inside a black 1-pixel outline.
 void DrawBlankCanvas(HostImage& frame, const RECT& rect) {
-    const int64_t left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
-    if (right - left > 2 && bottom - top > 2) {
-        frame.FillRect(int32_t(left + 1), int32_t(top + 1), int32_t(right - left - 2),
-                       int32_t(bottom - top - 2), kTileLight);
-        // The dark squares of each tile: its top-left and bottom-right quarters.
-        const int64_t half = kTileSide / 2;
-        for (int64_t y = top; y < bottom - 1; y += half) {
-            for (int64_t x = left; x < right - 1; x += half) {
-                if ((((x - left) / half) + ((y - top) / half)) % 2 != 0) continue;
-                const int64_t x1 = x < left + 1 ? left + 1 : x;
-                const int64_t y1 = y < top + 1 ? top + 1 : y;
-                const int64_t x2 = x + half > right - 1 ? right - 1 : x + half;
-                const int64_t y2 = y + half > bottom - 1 ? bottom - 1 : y + half;
-                frame.FillRect(int32_t(x1), int32_t(y1), int32_t(x2 - x1), int32_t(y2 - y1),
-                               kTileDark);
-            }
-        }
-    }
-    frame.Rectangle(rect.left, rect.top, rect.right, rect.bottom, 0, 1, 0x000000, false);
+    HostImage tile;
+    if (!BuildTile(tile, frame)) return;
+    CFillMosaic tiles(&tile, 0, 0);
+    CFillFlat outline(0x000000);
+    frame.RectangleWithFill(rect.left, rect.top, rect.right, rect.bottom, &tiles, 1, &outline,
+                            false, false, 0, 0, true);
 }
 
 void Draw(EditEnvironment* env, const ObjectInfo* info, const EditData* edit, const RECT* rect) {

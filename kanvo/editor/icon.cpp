@@ -3,6 +3,7 @@
 #include "editor/bank_images.h"
 #include "editor/bitmaps.h"
 #include "editor/edit_session.h"
+#include "sdk/fill_data.h"
 #include "shell/entry_points.h"
 
 namespace {
@@ -72,9 +73,9 @@ int32_t MakeIcon(EditEnvironment* env, HostImage* icon, const EditData* edit) {
     const uint32_t transparent = trimmed.GetTransparentColor();
     icon->SetTransparentColor(transparent);
     icon->Rectangle(0, 0, kIconSide, kIconSide, 0, 1, kFrameOuter, false);
-    // FIXME: RectangleWithFill through a white CFillFlat once the library has
-    // fill objects; a plain outline paints the same pixels.
-    icon->Rectangle(1, 1, kIconSide - 1, kIconSide - 1, 0, 1, kFrameInner, false);
+    CFillFlat inner(kFrameInner);
+    icon->RectangleWithFill(1, 1, kIconSide - 1, kIconSide - 1, nullptr, 1, &inner, false, false, 0,
+                            0, false);
     constexpr int32_t kLast = kIconSide - 1;
     icon->SetPixel(0, 0, transparent);
     icon->SetPixel(kLast, kLast, transparent);
