@@ -24,9 +24,11 @@ HostImage* ImageParameter(RunData* rd, int32_t& index) {
     return image && image->IsValid() ? image : nullptr;
 }
 
+// Still in the list and alive: an event may have deleted it, or its owner
+// the image a reference named.
 bool InList(const RunData* rd, const HostImage* image) {
-    for (const ImageSlot* slot : rd->images->slots) {
-        if (slot->image == image) return true;
+    for (ImageSlot* slot : rd->images->slots) {
+        if (slot->image == image && !SlotImageGone(slot)) return true;
     }
     return false;
 }

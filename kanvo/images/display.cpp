@@ -26,7 +26,8 @@ KANVO_ENTRY(HostImage*) GetRunObjectKanvo(RunData* rd) {
             },
             [] {});
     }
-    return rd->currentImage;
+    // A referenced image its owner deleted is shown as no image.
+    return LiveCurrentImage(rd);
 }
 
 // Built on the first query after a display and kept until the next one, so
@@ -34,15 +35,16 @@ KANVO_ENTRY(HostImage*) GetRunObjectKanvo(RunData* rd) {
 KANVO_ENTRY(uint8_t*) GetRunObjectCollisionMask(RunData* rd, uint32_t hostFlags) {
     if (!rd || !(rd->header.displayFlags & kDisplayTransparent)) return nullptr;
     if (rd->collisionMask) return rd->collisionMask;
-    if (rd->currentIndex < 0 || !rd->currentImage) return nullptr;
+    HostImage* current = rd->currentIndex < 0 ? nullptr : LiveCurrentImage(rd);
+    if (!current) return nullptr;
     return Guarded(
         [&]() -> uint8_t* {
-            const uint32_t size = CreateMask(*rd->currentImage, nullptr, hostFlags);
+            const uint32_t size = CreateMask(*current, nullptr, hostFlags);
             if (size == 0) return nullptr;
             std::unique_ptr<uint8_t, decltype(&free)> mask(static_cast<uint8_t*>(calloc(size, 1)),
                                                            &free);
             if (!mask) return nullptr;
-            CreateMask(*rd->currentImage, mask.get(), hostFlags);
+            CreateMask(*current, mask.get(), hostFlags);
             rd->collisionMask = mask.release();
             return rd->collisionMask;
         },

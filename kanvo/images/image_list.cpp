@@ -3,7 +3,9 @@
 #include <new>
 
 ImageSlot* NewOwnedSlot() {
-    return new ImageSlot{1, new HostImage};
+    auto slot = new ImageSlot{1, new HostImage, {}};
+    slot->hold = HoldOn(slot->image);
+    return slot;
 }
 
 ImageSlot* NewOwnedSlot(int32_t width, int32_t height) {
@@ -12,10 +14,27 @@ ImageSlot* NewOwnedSlot(int32_t width, int32_t height) {
     return slot;
 }
 
+ImageSlot* NewReferenceSlot(HostImage* image) {
+    return new ImageSlot{0, image, HoldOn(image)};
+}
+
 void ReleaseSlot(ImageSlot* slot) {
     if (!slot) return;
-    if (slot->owned && slot->image) delete slot->image;
+    // An owned image that is gone was destroyed by another owner (made one
+    // by "Set reference state"): destroying it again would free it twice.
+    if (slot->owned && !SlotImageGone(slot)) delete slot->image;
     delete slot;
+}
+
+bool PlaceSlot(RunData* rd, ImageSlot* slot, int32_t index) {
+    std::vector<ImageSlot*>& slots = rd->images->slots;
+    try {
+        slots.insert(slots.begin() + index, slot);
+        return true;
+    } catch (const std::bad_alloc&) {
+        ReleaseSlot(slot);
+        return false;
+    }
 }
 
 HostImage* ImageWithPixelsAt(const ImageList* images, int32_t index) {
@@ -24,15 +43,49 @@ HostImage* ImageWithPixelsAt(const ImageList* images, int32_t index) {
     return HasPixels(image) ? image : nullptr;
 }
 
+namespace {
+
+// The hold a role on `image` at `index` takes (see the header); empty for
+// null and for an image no slot holds.
+ImageHold HoldForRole(const RunData* rd, int32_t index, const HostImage* image) {
+    const ImageList* images = rd->images;
+    if (!image || !images) return {};
+    if (const ImageSlot* slot = images->SlotAt(index); slot && slot->image == image) {
+        return slot->hold;
+    }
+    if (image == rd->editImage) return images->editHold;
+    if (image == rd->currentImage) return images->currentHold;
+    for (const ImageSlot* slot : images->slots) {
+        if (slot->image == image) return slot->hold;
+    }
+    return {};
+}
+
+}  // namespace
+
 void SetEditingRole(RunData* rd, int32_t index, HostImage* image) {
+    const ImageHold hold = HoldForRole(rd, index, image);
+    if (rd->images) rd->images->editHold = hold;
     rd->editIndex = int16_t(index);
     rd->editImage = image;
     rd->editReady = HasPixels(image) ? 1 : 0;
 }
 
 void SetCurrentRole(RunData* rd, int32_t index, HostImage* image) {
+    const ImageHold hold = HoldForRole(rd, index, image);
+    if (rd->images) rd->images->currentHold = hold;
     rd->currentIndex = int16_t(index);
     rd->currentImage = image;
+}
+
+bool EditingImageUsable(const RunData* rd) {
+    return !FileOperationInProgress(rd) && rd->editReady && rd->editIndex >= 0 && rd->images &&
+           StillLive(rd->editImage, rd->images->editHold);
+}
+
+HostImage* LiveCurrentImage(RunData* rd) {
+    if (!rd->images || !StillLive(rd->currentImage, rd->images->currentHold)) return nullptr;
+    return rd->currentImage;
 }
 
 void ClearRoles(RunData* rd) {
@@ -60,12 +113,37 @@ void ChooseCurrentImage(RunData* rd, int32_t index) {
     RequestRedraw(rd);
 }
 
+void SelectNewImage(RunData* rd, int32_t index) {
+    SetEditingRole(rd, index, rd->images->ImageAt(index));
+    if (EditingImageDisplayed(rd)) SetCurrentRole(rd, rd->currentIndex, rd->editImage);
+    RequestRedraw(rd);
+}
+
+void CopyIntoSlot(RunData* rd, int32_t destination, const HostImage& source) {
+    HostImage* target = rd->images->ImageAt(destination);
+    // A reference may name the very source: releasing it first would lose it.
+    if (!target || target == &source) return;
+    ReleaseBufferLockOn(rd, target);
+    if (target->IsValid()) target->Delete();
+    target->CopyFrom(source);
+    if (destination == rd->editIndex) SetEditingRole(rd, destination, target);
+    if (destination == rd->currentIndex) {
+        SetCurrentRole(rd, destination, target);
+        rd->header.objectWidth = target->GetWidth();
+        rd->header.objectHeight = target->GetHeight();
+        RequestRedraw(rd);
+    }
+}
+
 void ReleaseBufferLockOn(RunData* rd, const HostImage* image) {
     if (!image || rd->lockedImage != image) return;
-    if (rd->lockedBuffer) rd->lockedImage->UnlockBuffer(rd->lockedBuffer);
+    if (rd->lockedBuffer && rd->images && StillLive(rd->lockedImage, rd->images->lockedHold)) {
+        rd->lockedImage->UnlockBuffer(rd->lockedBuffer);
+    }
     rd->lockedBuffer = nullptr;
     rd->lockedImage = nullptr;
     rd->lockedPitch = 0;
+    if (rd->images) rd->images->lockedHold = {};
 }
 
 RunData* KanvoObjectFromParam(void* object) {

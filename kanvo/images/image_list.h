@@ -1,15 +1,58 @@
 // The image list: numbered slots, each owning its image or referring to one
 // owned elsewhere. The image number of a slot is its position.
+//
+// An image may go without the list being told: the owner of a referenced
+// image deletes it, or another object that was made its owner (state 0 of
+// "Set reference state") does. So the list never takes a pointer of its own
+// for granted: every slot, role and the buffer lock keep, beside the image's
+// address, the serial number the host library gave that image (an
+// ImageHold), and a slot whose image is gone reads as a slot without pixels.
 #pragma once
 
 #include <vector>
 
+#include "mmfs2/mmfs2.h"
 #include "shell/run_data.h"
+
+// What tells an image held by address from whatever lives at that address
+// later: the serial number it had when it was taken, and the library's
+// destruction count when it was last found alive (no image has gone since
+// while the count keeps that value, so the check is one atomic read).
+struct ImageHold {
+    uint64_t serial = 0;
+    uint64_t checkedAt = 0;
+};
+
+// A hold on the image at `image` as it lives now; an empty hold (never live)
+// for null or an address where no image lives.
+inline ImageHold HoldOn(const HostImage* image) {
+    ImageHold hold;
+    hold.checkedAt = ImageDestructionCount();
+    hold.serial = LiveImageSerial(reinterpret_cast<uintptr_t>(image));
+    return hold;
+}
+
+// The image the hold was taken on still lives at `image`.
+inline bool StillLive(const HostImage* image, ImageHold& hold) {
+    if (!image || hold.serial == 0) return false;
+    const uint64_t now = ImageDestructionCount();
+    if (hold.checkedAt == now) return true;
+    if (LiveImageSerial(reinterpret_cast<uintptr_t>(image)) != hold.serial) return false;
+    hold.checkedAt = now;
+    return true;
+}
 
 struct ImageSlot {
     uint8_t owned;     // 1: destroyed with the slot; 0: a reference
     HostImage* image;  // an owned slot always has one, possibly without pixels
+    ImageHold hold;    // on `image`, taken when the slot got it
 };
+
+// The image is gone: the slot still names it, but nothing lives there any
+// more (or another image does). Such a slot reads as a slot without pixels.
+inline bool SlotImageGone(ImageSlot* slot) {
+    return !StillLive(slot->image, slot->hold);
+}
 
 // The roles name images by 16-bit index, so the list never grows beyond what
 // an index can name: a longer list would wrap `editIndex` to a negative value.
@@ -17,13 +60,25 @@ constexpr int32_t kMaxImageCount = 32767;
 
 struct ImageList {
     std::vector<ImageSlot*> slots;
+    // The holds on the images the record names outside the slots: the
+    // editing and current roles' (written with the roles, below) and the
+    // buffer lock's.
+    ImageHold editHold;
+    ImageHold currentHold;
+    ImageHold lockedHold;
 
     int32_t Count() const { return int32_t(slots.size()); }
     bool ValidIndex(int32_t index) const { return index >= 0 && index < Count(); }
     bool CanGrow() const { return Count() < kMaxImageCount; }
-    // The image of slot `index`; null for an invalid index.
+    // Slot `index`; null for an invalid index.
+    ImageSlot* SlotAt(int32_t index) const {
+        return ValidIndex(index) ? slots[size_t(index)] : nullptr;
+    }
+    // The image of slot `index`; null for an invalid index and for an image
+    // that is gone.
     HostImage* ImageAt(int32_t index) const {
-        return ValidIndex(index) ? slots[size_t(index)]->image : nullptr;
+        ImageSlot* slot = SlotAt(index);
+        return slot && !SlotImageGone(slot) ? slot->image : nullptr;
     }
 };
 
@@ -32,8 +87,14 @@ ImageSlot* NewOwnedSlot();
 // A new owned slot whose image is created with width × height 24-bit pixels;
 // the image stays without pixels when the size can't be had.
 ImageSlot* NewOwnedSlot(int32_t width, int32_t height);
-// Destroys an owned image, then frees the slot. References are left alone.
+// A new slot referring to `image`, which lives and is owned elsewhere.
+ImageSlot* NewReferenceSlot(HostImage* image);
+// Destroys an owned image that still lives, then frees the slot. References
+// and images already gone are left alone.
 void ReleaseSlot(ImageSlot* slot);
+// Places `slot` at `index` (0..count). False, and the slot released, when the
+// list can't grow.
+bool PlaceSlot(RunData* rd, ImageSlot* slot, int32_t index);
 
 // The image has pixels (null counts as without).
 inline bool HasPixels(const HostImage* image) {
@@ -50,7 +111,9 @@ HostImage* ImageWithPixelsAt(const ImageList* images, int32_t index);
 // writers, so the three stay in step: the ready flag says whether the role's
 // image has pixels. The pointer is the image at the index when a role is
 // chosen; after a swap a role keeps its image object, now at another
-// position (the list's users rely on that).
+// position (the list's users rely on that). Each role's hold comes with its
+// image: the hold of the slot at `index` when that slot holds it, else that
+// of the role already on it, else that of the slot that holds it.
 
 // The editing role on `image` at `index` (-1 and null: none).
 void SetEditingRole(RunData* rd, int32_t index, HostImage* image);
@@ -66,10 +129,23 @@ void ShiftRolesAfterInsert(RunData* rd, int32_t index);
 // current image (the object takes its size; redraw).
 void ChooseEditingImage(RunData* rd, int32_t index);
 void ChooseCurrentImage(RunData* rd, int32_t index);
+// "Select new images": the image just placed at `index` becomes the editing
+// image (and the current one when the two indices meet) and the object
+// redraws.
+void SelectNewImage(RunData* rd, int32_t index);
+// The current role's image, while it lives; null otherwise.
+HostImage* LiveCurrentImage(RunData* rd);
+
+// Copies `source` into slot `destination` of this object's list; the image
+// object stays, so every role and reference to it sees the copy (a
+// reference slot's copy overwrites the referenced image itself). Nothing
+// when the slot's image is gone or is `source` itself.
+void CopyIntoSlot(RunData* rd, int32_t destination, const HostImage& source);
 
 // Drops the buffer lock when it is on `image`, before that image's pixel
 // buffer is released: the lock's address would otherwise point into freed
-// memory and every later raw write would land there.
+// memory and every later raw write would land there. The buffer is handed
+// back only to an image that still lives.
 void ReleaseBufferLockOn(RunData* rd, const HostImage* image);
 
 // Another Kanvo object reached through an object parameter: the record when

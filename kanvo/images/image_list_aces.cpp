@@ -24,27 +24,6 @@ ImageSlot* NewImageForList(RunData* rd, int32_t width, int32_t height) {
     return slot;
 }
 
-// "Select new images": the image just placed at `index` becomes the editing
-// image and the object redraws.
-void SelectNewImage(RunData* rd, int32_t index) {
-    SetEditingRole(rd, index, rd->images->ImageAt(index));
-    if (EditingImageDisplayed(rd)) SetCurrentRole(rd, rd->currentIndex, rd->editImage);
-    RequestRedraw(rd);
-}
-
-// Places `slot` at `index` (0..count). False, and the slot released, when the
-// list can't grow.
-bool PlaceSlot(RunData* rd, ImageSlot* slot, int32_t index) {
-    std::vector<ImageSlot*>& slots = rd->images->slots;
-    try {
-        slots.insert(slots.begin() + index, slot);
-        return true;
-    } catch (const std::bad_alloc&) {
-        ReleaseSlot(slot);
-        return false;
-    }
-}
-
 // A role after slot `removed` left the list, `count` slots remaining: the
 // index keeps naming the image it named, or the one that took its place, or
 // the new last image when the last one went.
@@ -70,24 +49,6 @@ RoleAfterDelete RoleAfterDeleting(const ImageList& images, int16_t index, HostIm
     }
     role.changed = role.index != index || role.image != image;
     return role;
-}
-
-// Copies `source` into slot `destination` of this object's list; the image
-// object stays, so every role and reference to it sees the copy.
-void CopyIntoSlot(RunData* rd, int32_t destination, const HostImage& source) {
-    HostImage* target = rd->images->ImageAt(destination);
-    // A reference may name the very source: releasing it first would lose it.
-    if (!target || target == &source) return;
-    ReleaseBufferLockOn(rd, target);
-    if (target->IsValid()) target->Delete();
-    target->CopyFrom(source);
-    if (destination == rd->editIndex) SetEditingRole(rd, destination, target);
-    if (destination == rd->currentIndex) {
-        SetCurrentRole(rd, destination, target);
-        rd->header.objectWidth = target->GetWidth();
-        rd->header.objectHeight = target->GetHeight();
-        RequestRedraw(rd);
-    }
 }
 
 }  // namespace
@@ -132,10 +93,15 @@ KANVO_ACTION(ActDeleteImage) {
     if (FileOperationInProgress(rd)) return 0;
     const int32_t removed = param1;
     ImageList& images = *rd->images;
-    if (!ImageWithPixelsAt(&images, removed)) return 0;
+    ImageSlot* slot = images.SlotAt(removed);
+    if (!slot) return 0;
+    // A slot whose image is gone (deleted by its owner) goes too, or it could
+    // never leave the list; an image without pixels stays.
+    const bool gone = SlotImageGone(slot);
+    if (!gone && !HasPixels(slot->image)) return 0;
 
-    ImageSlot* slot = images.slots[size_t(removed)];
-    HostImage* destroyed = slot->owned ? slot->image : nullptr;
+    // The roles must not keep a pointer to an image destroyed now or gone.
+    HostImage* destroyed = slot->owned || gone ? slot->image : nullptr;
     ReleaseBufferLockOn(rd, destroyed);
     images.slots.erase(images.slots.begin() + removed);
     ReleaseSlot(slot);

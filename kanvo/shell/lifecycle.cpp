@@ -11,6 +11,8 @@
 #include "fill/fill_registry.h"
 #include "images/image_list.h"
 #include "io/file_worker.h"
+#include "memory/buffer_lock.h"
+#include "memory/overlay.h"
 #include "mmfs2/mmfs2.h"
 #include "sdk/edit_data.h"
 #include "shell/entry_points.h"
@@ -124,11 +126,9 @@ void ReleaseRecord(RunData* rd) {
     rd->blit.blitCallback = nullptr;
     delete rd->points;
     rd->points = nullptr;
-    if (rd->lockedBuffer && rd->lockedPitch > 0 && rd->lockedImage) {
-        rd->lockedImage->UnlockBuffer(rd->lockedBuffer);
-    }
-    rd->lockedBuffer = nullptr;
-    rd->lockedImage = nullptr;
+    // Handed back before any image goes; a locked image its owner deleted
+    // is left alone.
+    ReleaseBufferLock(rd);
     if (rd->images) {
         for (ImageSlot* slot : rd->images->slots) ReleaseSlot(slot);
         delete rd->images;
@@ -137,8 +137,7 @@ void ReleaseRecord(RunData* rd) {
     ClearRoles(rd);
     if (rd->font) DeleteObject(rd->font);
     rd->font = nullptr;
-    free(rd->overlay);  // allocated with malloc by the overlay export
-    rd->overlay = nullptr;
+    ReleaseOverlay(rd);
     delete rd->paramReader;
     rd->paramReader = nullptr;
 }

@@ -106,11 +106,9 @@ inline bool FileOperationInProgress(const RunData* rd) {
 }
 // The one test before drawing on, reading or changing the editing image: no
 // file operation runs, and an editing image with pixels is chosen (the ready
-// flag is set only with an image that has them).
-inline bool EditingImageUsable(const RunData* rd) {
-    return !FileOperationInProgress(rd) && rd->editReady && rd->editIndex >= 0 &&
-           rd->editImage != nullptr;
-}
+// flag is set only with an image that has them) and still lives (a
+// referenced image may be deleted by its owner). In images/image_list.cpp.
+bool EditingImageUsable(const RunData* rd);
 inline bool EditingImageDisplayed(const RunData* rd) {
     return rd->editIndex == rd->currentIndex;
 }

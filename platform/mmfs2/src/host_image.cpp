@@ -11,6 +11,7 @@
 #include <new>
 
 #include "image_state.h"
+#include "live_images.h"
 #include "mmfs2/mmfs2.h"
 #include "storage.h"
 #include "storage_cache.h"
@@ -194,6 +195,9 @@ HostImage* ImageState::AlphaView() {
             return nullptr;
         }
         Of(*alphaView_).isAlphaView_ = true;
+        // Lent only for the length of an operation: no plug-in is handed
+        // its address, and none may hold it.
+        LiveImages::Leave(Of(*alphaView_));
     }
     return alphaView_;
 }
@@ -275,9 +279,17 @@ void ImageState::DropAlphaView() {
 
 // ---- Life -----------------------------------------------------------------------
 
-HostImage::HostImage() : state_(new ImageState) {}
+HostImage::HostImage() : state_(new ImageState) {
+    if (!LiveImages::Enter(this, *state_)) {
+        delete state_;
+        throw std::bad_alloc();
+    }
+}
 
 HostImage::~HostImage() {
+    // Out of the set before anything of it goes: from here on its address
+    // names no image.
+    LiveImages::Leave(*state_);
     delete state_;
 }
 
@@ -287,6 +299,9 @@ const HostImage* HostImage::GetPrototype(int depth) {
         auto p = new Prototypes;
         ImageState::Of(p->depth24).MakePrototype(24);
         ImageState::Of(p->depth8).MakePrototype(8);
+        // Formats, not images: no plug-in holds them by address.
+        LiveImages::Leave(ImageState::Of(p->depth24));
+        LiveImages::Leave(ImageState::Of(p->depth8));
         return p;
     }();
     if (depth == 24) return &prototypes->depth24;

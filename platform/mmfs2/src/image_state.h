@@ -169,6 +169,18 @@ public:
     // Tells and drops every watch: the image is new, whatever its storage.
     void TellWatches();
 
+    // ---- The set of live images (live_images.h) -----------------------------------
+    // The image's place in it: its address, its serial number and the next
+    // state of its chain; kept by LiveImages under its mutex.
+    struct LiveEntry {
+        uintptr_t address = 0;
+        uint64_t serial = 0;
+        ImageState* next = nullptr;
+        bool entered = false;
+    };
+    LiveEntry& Live() { return live_; }
+    const LiveEntry& Live() const { return live_; }
+
 private:
     void TakeClipOf(const ImageState& owner);
 
@@ -180,6 +192,7 @@ private:
     HostImage* alphaView_ = nullptr;  // owned
     int32_t alphaLoans_ = 0;          // of the view, while it shares the plane
     Watch* watches_ = nullptr;
+    LiveEntry live_;
 };
 
 }  // namespace mmfs2

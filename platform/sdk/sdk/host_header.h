@@ -40,8 +40,9 @@ struct HostObjectHeader {
     uint8_t reserved5[0xFC - 0xB8];
     int32_t redrawRequest;  // +0xFC  read and written as one atomic word
     uint8_t reserved6[0x1E6 - 0x100];
-    uint32_t displayFlags;  // +0x1E6
-    uint8_t reserved7[672 - 0x1EA];
+    uint32_t displayFlags;   // +0x1E6  low 16 bits: the ink effect
+    int32_t inkEffectParam;  // +0x1EA  the ink effect's parameter
+    uint8_t reserved7[672 - 0x1EE];
 };
 #pragma pack(pop)
 
@@ -63,6 +64,7 @@ static_assert(offsetof(HostObjectHeader, backdropValue) == 0x84);
 static_assert(offsetof(HostObjectHeader, identifier) == 0xB4);
 static_assert(offsetof(HostObjectHeader, redrawRequest) == 0xFC);
 static_assert(offsetof(HostObjectHeader, displayFlags) == 0x1E6);
+static_assert(offsetof(HostObjectHeader, inkEffectParam) == 0x1EA);
 
 // The object identifier: the four characters packed with the first one in the
 // most significant byte.

@@ -68,6 +68,27 @@ private:
     int32_t index_ = -1;
 };
 
+// ---- Live images ---------------------------------------------------------------
+// The library keeps the set of the HostImages that exist. An image enters it
+// when it is constructed, with a serial number no other image of the process
+// is given, and leaves it when it is destroyed; the prototypes and lent alpha
+// planes are never in it. A plug-in that is handed an image's address from
+// outside (an event line's number), or that holds an image some other code
+// may destroy, asks here before it uses the address. Any value may be asked
+// about: it is compared with the images' addresses, never read. Both calls
+// are thread-safe (a file worker makes and destroys images while the host's
+// thread asks).
+
+// The serial number of the image that lives at `address` now, or 0 when none
+// does. An address whose image was destroyed and then given to a new image
+// names the new one, under a new serial: comparing serials tells the two
+// apart.
+uint64_t LiveImageSerial(uintptr_t address);
+// How many images have left the set so far. While it keeps its value no
+// image was destroyed, so an image found alive when it had that value still
+// is: a holder may skip asking again. One atomic read, no lock.
+uint64_t ImageDestructionCount();
+
 // ---- Frame windows -------------------------------------------------------------
 // The host shows each frame in a frame window, named by the identifier in the
 // run header (+0x00). The host registers the window with the image the frame

@@ -1,0 +1,158 @@
+// The set of live images: an image is in it from construction to
+// destruction, under a serial number of its own; nothing else is (not the
+// prototypes, not a lent alpha plane, not any other address); the
+// destruction count moves with every image that goes; and the set stays
+// exact while other threads make and destroy images as the host's thread
+// asks (a file worker does that).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "live_images.h"
+#include "mmfs2/mmfs2.h"
+
+namespace {
+
+uintptr_t AddressOf(const void* p) {
+    return reinterpret_cast<uintptr_t>(p);
+}
+
+TEST(LiveImages, AnImageLivesFromConstructionToDestruction) {
+    auto image = std::make_unique<HostImage>();
+    const uintptr_t at = AddressOf(image.get());
+    const uint64_t serial = LiveImageSerial(at);
+    EXPECT_NE(serial, 0u);
+    // With pixels, without, re-created: the same image, the same serial.
+    image->Create(8, 8, HostImage::GetPrototype(24));
+    EXPECT_EQ(LiveImageSerial(at), serial);
+    image->Delete();
+    EXPECT_EQ(LiveImageSerial(at), serial);
+    const uint64_t before = ImageDestructionCount();
+    image.reset();
+    EXPECT_EQ(LiveImageSerial(at), 0u);
+    EXPECT_EQ(ImageDestructionCount(), before + 1);
+}
+
+TEST(LiveImages, AnImageMadeAtTheAddressOfAGoneOneHasAnotherSerial) {
+    alignas(HostImage) unsigned char place[sizeof(HostImage)];
+    auto* first = new (place) HostImage;
+    const uint64_t firstSerial = LiveImageSerial(AddressOf(place));
+    first->~HostImage();
+    EXPECT_EQ(LiveImageSerial(AddressOf(place)), 0u);
+    auto* second = new (place) HostImage;
+    const uint64_t secondSerial = LiveImageSerial(AddressOf(place));
+    EXPECT_NE(secondSerial, 0u);
+    EXPECT_NE(secondSerial, firstSerial);
+    second->~HostImage();
+}
+
+TEST(LiveImages, NothingButImagesIsLive) {
+    auto image = std::make_unique<HostImage>();
+    image->Create(4, 4, HostImage::GetPrototype(24));
+    image->CreateAlpha();
+    HostImage* plane = image->GetAlphaImage();
+    ASSERT_NE(plane, nullptr);
+    int onStack = 0;
+    const std::string text = "not an image";
+    const auto heap = std::make_unique<uint32_t>(7);
+    const std::pair<const char*, uintptr_t> addresses[] = {
+        {"0", 0},
+        {"1", 1},
+        {"0xFFFFFFFF", 0xFFFFFFFFu},
+        {"the 24-bit prototype", AddressOf(HostImage::GetPrototype(24))},
+        {"the 8-bit prototype", AddressOf(HostImage::GetPrototype(8))},
+        {"a lent alpha plane", AddressOf(plane)},
+        {"one past the image", AddressOf(image.get()) + 1},
+        {"the image's state pointer's target", *reinterpret_cast<uintptr_t*>(image.get())},
+        {"a stack variable", AddressOf(&onStack)},
+        {"a string", AddressOf(text.c_str())},
+        {"a heap block", AddressOf(heap.get())},
+    };
+    for (auto [what, address] : addresses) EXPECT_EQ(LiveImageSerial(address), 0u) << what;
+    image->ReleaseAlphaImage(plane);
+    EXPECT_NE(LiveImageSerial(AddressOf(image.get())), 0u);
+}
+
+TEST(LiveImages, SerialsAreDistinctAndTheSetCountsItsImages) {
+    const uint32_t before = mmfs2::LiveImages::Count();
+    std::vector<std::unique_ptr<HostImage>> images;
+    std::vector<uint64_t> serials;
+    // Enough for the table to double several times.
+    for (int i = 0; i < 5000; ++i) {
+        images.push_back(std::make_unique<HostImage>());
+        serials.push_back(LiveImageSerial(AddressOf(images.back().get())));
+    }
+    EXPECT_EQ(mmfs2::LiveImages::Count(), before + 5000);
+    for (size_t i = 0; i < images.size(); ++i) {
+        ASSERT_EQ(LiveImageSerial(AddressOf(images[i].get())), serials[i]) << i;
+        if (i > 0) {
+            ASSERT_GT(serials[i], serials[i - 1]);
+        }
+    }
+    // Every other one goes: the rest stay, the gone ones are gone.
+    for (size_t i = 0; i < images.size(); i += 2) {
+        const uintptr_t at = AddressOf(images[i].get());
+        images[i].reset();
+        ASSERT_NE(LiveImageSerial(at), serials[i]) << i;
+    }
+    for (size_t i = 1; i < images.size(); i += 2) {
+        ASSERT_EQ(LiveImageSerial(AddressOf(images[i].get())), serials[i]) << i;
+    }
+    images.clear();
+    EXPECT_EQ(mmfs2::LiveImages::Count(), before);
+}
+
+// Two threads make and destroy images as fast as they can while this one
+// asks about its own images, which never go, and about addresses the others
+// freed: every answer is exact. Run under helgrind too (see the note of
+// issue 15).
+TEST(LiveImages, ExactWhileOtherThreadsMakeAndDestroyImages) {
+    std::vector<std::unique_ptr<HostImage>> mine;
+    std::vector<uint64_t> serials;
+    for (int i = 0; i < 64; ++i) {
+        mine.push_back(std::make_unique<HostImage>());
+        serials.push_back(LiveImageSerial(AddressOf(mine.back().get())));
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> made{0};
+    auto churn = [&](unsigned seed) {
+        std::mt19937 random(seed);
+        std::vector<std::unique_ptr<HostImage>> theirs(32);
+        while (!stop.load()) {
+            auto& slot = theirs[random() % theirs.size()];
+            if (slot) {
+                slot.reset();
+            } else {
+                slot = std::make_unique<HostImage>();
+                made.fetch_add(1);
+            }
+        }
+    };
+    std::thread a(churn, 1), b(churn, 2);
+    const uint64_t destructionsBefore = ImageDestructionCount();
+    // Until the others made 20000 images, or for 10 s on a slow machine
+    // (under helgrind).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool exact = true;
+    while (exact && made.load() < 20000 && std::chrono::steady_clock::now() < end) {
+        for (size_t i = 0; i < mine.size(); ++i) {
+            exact = exact && LiveImageSerial(AddressOf(mine[i].get())) == serials[i];
+        }
+    }
+    stop = true;
+    a.join();
+    b.join();
+    EXPECT_TRUE(exact);
+    EXPECT_GT(made.load(), 100);
+    EXPECT_GT(ImageDestructionCount(), destructionsBefore);
+}
+
+}  // namespace
