@@ -12,14 +12,16 @@ side covered are compared (job_check.h): a pair whose results differ beyond
 the job's tolerance is reported as differing, without a ratio.
 
     bench/ratios.py --kanvo BIN --blits BIN --images BIN --process BIN --fills BIN
-                    --opencv BIN --cairo BIN --pixman BIN [--rounds N] [--cpu C]
+                    --memory BIN --opencv BIN --cairo BIN --pixman BIN [--rounds N] [--cpu C]
                     [--jobs REGEX] [--docs FILE]
 
 --kanvo is the shapes program, --blits the blits program (which also times
 memcpy), --images the whole-image program (which also times memset and
 memcpy), --process the image-processing program, --fills the fill objects'
-program; a job with side="blits", side="images", side="process" or
-side="fills" takes its Kanvo side from one of the latter.
+program, --memory the external-memory program (the plug-in's routines
+through their jump tables); a job with side="blits", side="images",
+side="process", side="fills" or side="memory" takes its Kanvo side from one
+of the latter.
 
 --docs rewrites the table between the markers of FILE (the speed section of
 docs/host-image-library.md).
@@ -170,10 +172,19 @@ JOBS = [
          goal=("ratio", 1.0),
          about="resize image to 1280 x 720 with resampling (copy, new pixels, stretch), "
                "beside OpenCV resize INTER_LINEAR"),
+    # External memory (memory_bench): the routines called through the jump
+    # tables with services that answer from fixed values; each checks its result.
+    dict(job="BlitBinary", side="memory", pairs=[("memory", "BlitImage/Kanvo")],
+         check=("self",), goal=("ratio", 1.05),
+         about="A82 blit of a 64 x 64 image by its address (checked against the live images), "
+               "beside the same blit through A63 by index"),
+    dict(job="Blend", side="memory", pairs=[("memory", "PlainBlend/Peer")], check=("self",),
+         goal=None, about="E24 Blend through its routine and the expression services, beside "
+                          "the same blend in plain C++"),
 ]
 
 PEER_NAMES = {"opencv": "OpenCV", "cairo": "Cairo", "kanvo": "Kanvo", "pixman": "pixman",
-              "memcpy": "memcpy", "images": "Kanvo"}
+              "memcpy": "memcpy", "images": "Kanvo", "memory": "Kanvo"}
 
 
 def run(program, name, cpus, masks, warmup, min_time, repetitions):
@@ -239,6 +250,7 @@ def main():
     parser.add_argument("--images", required=True)
     parser.add_argument("--process", required=True)
     parser.add_argument("--fills", required=True)
+    parser.add_argument("--memory", required=True)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--cpu", type=int, default=os.cpu_count() - 1)
     parser.add_argument("--jobs", default=".")
@@ -249,7 +261,8 @@ def main():
     args = parser.parse_args()
     programs = {"kanvo": args.kanvo, "opencv": args.opencv, "cairo": args.cairo,
                 "blits": args.blits, "pixman": args.pixman, "memcpy": args.blits,
-                "images": args.images, "process": args.process, "fills": args.fills}
+                "images": args.images, "process": args.process, "fills": args.fills,
+                "memory": args.memory}
     jobs = [j for j in JOBS if re.search(args.jobs, j["job"])]
 
     # (job, peer) -> {"kanvo": [ns], "peer": [ns], "ratio": [..], "failed": str}

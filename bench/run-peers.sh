@@ -29,7 +29,7 @@ jobs=${3:-.}
 peers_dir=build/bench-peers-amd64
 
 cmake --build "$build" --target shapes_bench blit_bench image_bench process_bench \
-    fill_data_bench >/dev/null
+    fill_data_bench memory_bench >/dev/null
 cmake -S bench/peers -B "$peers_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$peers_dir" >/dev/null
 
@@ -37,4 +37,5 @@ exec python3 bench/ratios.py --kanvo "$build/bin/shapes_bench" --blits "$build/b
     --opencv "$peers_dir/opencv_bench" --cairo "$peers_dir/cairo_bench" \
     --pixman "$peers_dir/pixman_bench" --process "$build/bin/process_bench" \
     --images "$build/bin/image_bench" --fills "$build/bin/fill_data_bench" \
+    --memory "$build/bin/memory_bench" \
     --rounds "$rounds" --jobs "$jobs" "${docs[@]}"

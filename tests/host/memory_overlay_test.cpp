@@ -63,11 +63,23 @@ TEST_F(MemoryOverlay, TheBlockIsLaidOutAsAnOverlayRecord) {
     EXPECT_EQ(Half(block, 384), 640);
     EXPECT_EQ(Half(block, 386), 480);
     EXPECT_EQ(b[388], 0);
-    const std::pair<size_t, uint32_t> words[] = {
-        {648, 0}, {652, 0}, {656, 1},      {660, 1}, {664, 0},          {668, 0},
-        {672, 1}, {676, 0xABCD}, {680, uint32_t(-77)}, {684, 0},        {688, 0},
-        {692, 0}, {696, 1} /* points not kept */, {700, 0}, {704, 0} /* 0.0f */,
-        {708, 0}, {712, 0} /* editing index */};
+    const std::pair<size_t, uint32_t> words[] = {{648, 0},
+                                                 {652, 0},
+                                                 {656, 1},
+                                                 {660, 1},
+                                                 {664, 0},
+                                                 {668, 0},
+                                                 {672, 1},
+                                                 {676, 0xABCD},
+                                                 {680, uint32_t(-77)},
+                                                 {684, 0},
+                                                 {688, 0},
+                                                 {692, 0},
+                                                 {696, 1} /* points not kept */,
+                                                 {700, 0},
+                                                 {704, 0} /* 0.0f */,
+                                                 {708, 0},
+                                                 {712, 0} /* editing index */};
     for (auto [offset, value] : words) EXPECT_EQ(Word(block, offset), value) << offset;
     // What the layout leaves unwritten is 0.
     for (size_t i : {size_t(358), size_t(359), size_t(389), size_t(500), size_t(647)}) {

@@ -4,6 +4,8 @@
 // destruction count moves with every image that goes; and the set stays
 // exact while other threads make and destroy images as the host's thread
 // asks (a file worker does that).
+#include "live_images.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "live_images.h"
 #include "mmfs2/mmfs2.h"
 
 namespace {

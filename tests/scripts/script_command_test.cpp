@@ -428,6 +428,33 @@ TEST(Command, RendersThePlasmaExample) {
     fs::remove(png);
 }
 
+TEST(Command, RendersTheMemoryExample) {
+    const fs::path script = fs::path(KANVO_EXAMPLES_DIR) / "memory.kvs";
+    const fs::path png =
+        fs::temp_directory_path() / ("kvs_memory_" + std::to_string(getpid()) + ".png");
+    Result result = RunCommand(script, "--out '" + png.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    // The reference is the picture itself: the two addresses are one.
+    const std::regex same(R"(Painter's picture is at (\d+); Viewer's image 1 is at (\d+))");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(lines[0], match, same)) << lines[0];
+    EXPECT_EQ(match[1].str(), match[2].str());
+    EXPECT_NE(match[1].str(), "0");
+    EXPECT_EQ(lines[1], "buffers of 300 bytes a row, 300 in Raw");
+    EXPECT_EQ(lines[2], "after the delete: Viewer holds 2 images, image 1 is 0 wide");
+    HostImage frame;
+    ASSERT_TRUE(host::ReadPng(png.string(), frame));
+    EXPECT_EQ(frame.GetPixel(60, 40), 0x2832D2u);    // Painter's disc, RGB(210, 50, 40)
+    EXPECT_EQ(frame.GetPixel(170, 55), 0x2832D2u);   // shrunk into Viewer by reference
+    EXPECT_EQ(frame.GetPixel(215, 105), 0x504840u);  // Viewer: Multiply, RGB(64, 72, 80)
+    EXPECT_EQ(frame.GetPixel(240, 95), 0x952C1Du);   // Raw's raw copy: Blend, RGB(29, 44, 149)
+    EXPECT_EQ(frame.GetPixel(280, 60), 0xD7CD2Du);   // Raw's line: the disc inverted
+    EXPECT_EQ(frame.GetPixel(125, 15), 0xD7CD2Du);   // Raw's corner, from its Overlay block
+    fs::remove(png);
+}
+
 // The preview and the smallest file hold the same pixels; the smallest is
 // smaller, the preview is what a run writes unless told.
 TEST(Command, SmallestPngHoldsTheSamePixelsInFewerBytes) {

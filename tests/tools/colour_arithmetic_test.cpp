@@ -2,6 +2,8 @@
 // formula against a plain per-component reference written from its
 // definition on seeded random values, and the hexadecimal parser against the
 // C library's strtoul at base 16 on seeded random texts of every byte.
+#include "tools/colour_arithmetic.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,8 +12,6 @@
 #include <cstdlib>
 #include <random>
 #include <string>
-
-#include "tools/colour_arithmetic.h"
 
 namespace {
 
@@ -95,20 +95,36 @@ TEST(ColourArithmetic, InvertAndMultiply) {
 
 TEST(ColourArithmetic, HexCases) {
     const std::pair<const char*, uint32_t> cases[] = {
-        {"#FF8000", 0x0080FF},  {"FF8000", 0x0080FF},     {"#FFF", 0},
-        {"ZZZZZZ", 0},          {"12345G", 0x452301},     {"0x00FF00", 0x00FF00},
-        {" #FF8000", 0},        {"", 0},                  {"#", 0},
-        {"0x", 0},              {"#0x", 0},               {"#ff8000", 0x0080FF},
-        {"AABBCCDD", 0xAADDCCBB}, {"  \t\n12", 0x120000}, {"-000001", 0xFFFFFFFF},
-        {"+0000FF", 0xFF0000},  {"#0X0000FF", 0xFF0000},  {"0xZZZZ", 0},
-        {"FFFFFFFFF", 0xFFFFFFFF}, {"-FFFFFFFFF", 0xFFFFFFFF}, {"##FF8000", 0},
+        {"#FF8000", 0x0080FF},
+        {"FF8000", 0x0080FF},
+        {"#FFF", 0},
+        {"ZZZZZZ", 0},
+        {"12345G", 0x452301},
+        {"0x00FF00", 0x00FF00},
+        {" #FF8000", 0},
+        {"", 0},
+        {"#", 0},
+        {"0x", 0},
+        {"#0x", 0},
+        {"#ff8000", 0x0080FF},
+        {"AABBCCDD", 0xAADDCCBB},
+        {"  \t\n12", 0x120000},
+        {"-000001", 0xFFFFFFFF},
+        {"+0000FF", 0xFF0000},
+        {"#0X0000FF", 0xFF0000},
+        {"0xZZZZ", 0},
+        {"FFFFFFFFF", 0xFFFFFFFF},
+        {"-FFFFFFFFF", 0xFFFFFFFF},
+        {"##FF8000", 0},
     };
     for (auto [text, colour] : cases) EXPECT_EQ(HexToRgb(text), colour) << '"' << text << '"';
     // 100 KB of digits: beyond 32 bits, so all ones.
     EXPECT_EQ(HexToRgb(std::string(100000, '7').c_str()), 0xFFFFFFFFu);
     EXPECT_EQ(HexToRgb(("#" + std::string(100000, '0') + "1").c_str()), 0x010000u);
     // High bytes are no white space, no digit.
-    EXPECT_EQ(HexToRgb("\xA0\x85" "FF8000"), 0u);
+    EXPECT_EQ(HexToRgb("\xA0\x85"
+                       "FF8000"),
+              0u);
     EXPECT_EQ(HexToRgb("FF8000\xFF\xFE"), 0x0080FFu);
 }
 

@@ -88,16 +88,14 @@ void LiveImages::Leave(ImageState& state) {
     }
     entry = ImageState::LiveEntry{};
     --t.count;
-    t.departures.store(t.departures.load(std::memory_order_relaxed) + 1,
-                       std::memory_order_release);
+    t.departures.store(t.departures.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 uint64_t LiveImages::SerialAt(uintptr_t address) {
     Table& t = theTable;
     std::lock_guard<std::mutex> lock(t.mutex);
     if (!t.buckets) return 0;
-    for (const ImageState* s = t.buckets[BucketOf(address, t.bucketBits)]; s;
-         s = s->Live().next) {
+    for (const ImageState* s = t.buckets[BucketOf(address, t.bucketBits)]; s; s = s->Live().next) {
         if (s->Live().address == address) return s->Live().serial;
     }
     return 0;
@@ -115,8 +113,31 @@ uint32_t LiveImages::Count() {
 
 }  // namespace mmfs2
 
+namespace {
+
+// The last image each thread found alive. While no image has been destroyed
+// since, it still lives under that serial: asking about it again (a game
+// blitting the same address every frame) takes no lock. A miss is never
+// kept, since an image may be made at that address any time.
+struct LastFound {
+    uintptr_t address = 0;
+    uint64_t serial = 0;
+    uint64_t departures = 0;
+};
+thread_local LastFound lastFound;
+
+}  // namespace
+
 uint64_t LiveImageSerial(uintptr_t address) {
-    return address ? mmfs2::LiveImages::SerialAt(address) : 0;
+    if (!address) return 0;
+    // Read before the lookup: an image destroyed meanwhile moves it on, so
+    // what is kept below is asked again next time.
+    const uint64_t departures = mmfs2::LiveImages::Departures();
+    LastFound& last = lastFound;
+    if (last.address == address && last.departures == departures) return last.serial;
+    const uint64_t serial = mmfs2::LiveImages::SerialAt(address);
+    if (serial) last = LastFound{address, serial, departures};
+    return serial;
 }
 
 uint64_t ImageDestructionCount() {
