@@ -75,7 +75,8 @@ struct Bench {
         placement.edit.loadFirstImageOnStart = 0;
         canvas = frame->AddKanvo(placement);
         for (int i = 0; i < 2; ++i) {
-            frame->CallAction(canvas, kActionAddImage, {Param::Number(kSide), Param::Number(kSide)});
+            frame->CallAction(canvas, kActionAddImage,
+                              {Param::Number(kSide), Param::Number(kSide)});
         }
         frame->CallAction(canvas, kActionSetEditingImage, {Param::Number(1)});
         frame->CallAction(canvas, kActionClear, {Param::Colour(host::Expr::Int(0x3060C0))});

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "io/file_worker.h"
+
 ImageSlot* NewOwnedSlot() {
     auto slot = new ImageSlot{1, new HostImage, {}};
     slot->hold = HoldOn(slot->image);
@@ -22,7 +24,11 @@ void ReleaseSlot(ImageSlot* slot) {
     if (!slot) return;
     // An owned image that is gone was destroyed by another owner (made one
     // by "Set reference state"): destroying it again would free it twice.
-    if (slot->owned && !SlotImageGone(slot)) delete slot->image;
+    // One another object's threaded save reads has that owner too, who
+    // destroys it once the save is over.
+    if (slot->owned && !SlotImageGone(slot) && !ReadByFileWorker(slot->image)) {
+        delete slot->image;
+    }
     delete slot;
 }
 
@@ -78,9 +84,16 @@ void SetCurrentRole(RunData* rd, int32_t index, HostImage* image) {
     rd->currentImage = image;
 }
 
+// An editing image another object's threaded save reads is not usable
+// either: every use of it would change or replace what the save reads.
 bool EditingImageUsable(const RunData* rd) {
     return !FileOperationInProgress(rd) && rd->editReady && rd->editIndex >= 0 && rd->images &&
-           StillLive(rd->editImage, rd->images->editHold);
+           StillLive(rd->editImage, rd->images->editHold) && !ReadByFileWorker(rd->editImage);
+}
+
+HostImage* EditingImageObject(const RunData* rd) {
+    if (!rd->images || !StillLive(rd->editImage, rd->images->editHold)) return nullptr;
+    return ReadByFileWorker(rd->editImage) ? nullptr : rd->editImage;
 }
 
 HostImage* LiveCurrentImage(RunData* rd) {
@@ -121,8 +134,9 @@ void SelectNewImage(RunData* rd, int32_t index) {
 
 void CopyIntoSlot(RunData* rd, int32_t destination, const HostImage& source) {
     HostImage* target = rd->images->ImageAt(destination);
-    // A reference may name the very source: releasing it first would lose it.
-    if (!target || target == &source) return;
+    // A reference may name the very source: releasing it first would lose
+    // it; or an image another object's threaded save reads.
+    if (!target || target == &source || ReadByFileWorker(target)) return;
     ReleaseBufferLockOn(rd, target);
     if (target->IsValid()) target->Delete();
     target->CopyFrom(source);

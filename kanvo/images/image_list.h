@@ -135,6 +135,10 @@ void ChooseCurrentImage(RunData* rd, int32_t index);
 void SelectNewImage(RunData* rd, int32_t index);
 // The current role's image, while it lives; null otherwise.
 HostImage* LiveCurrentImage(RunData* rd);
+// The editing role's image object, with pixels or without, while it lives
+// and no other object's threaded save reads it; null otherwise. For the
+// routines that give the editing image pixels of their own (resize, loads).
+HostImage* EditingImageObject(const RunData* rd);
 
 // Copies `source` into slot `destination` of this object's list; the image
 // object stays, so every role and reference to it sees the copy (a

@@ -30,7 +30,7 @@ bool DibSize(const void* dib, uint32_t bytes, int32_t& width, int32_t& height) {
 // picture. The old pixels are released first, so on failure (a block too
 // short for a header included) the slot is left without pixels.
 bool LoadEditingImage(RunData* rd, const void* dib, uint32_t bytes) {
-    HostImage* image = rd->editImage;
+    HostImage* image = EditingImageObject(rd);
     if (!image) return false;
     const uint32_t transparentColour = image->GetTransparentColor();
     if (image->IsValid()) image->Delete();

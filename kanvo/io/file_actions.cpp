@@ -25,7 +25,7 @@ uint32_t ReadFileAndFilter(RunData* rd, const char*& fileName) {
 
 KANVO_ACTION(ActSaveImage) {
     (void)param1, (void)param2;
-    if (FileOperationInProgress(rd) || !rd->editReady || rd->editIndex < 0) return 0;
+    if (!EditingImageUsable(rd)) return 0;
     const char* fileName = nullptr;
     const uint32_t filter = ReadFileAndFilter(rd, fileName);
     if (filter == 0) {
@@ -40,7 +40,7 @@ KANVO_ACTION(ActSaveImage) {
 KANVO_ACTION(ActLoadImage) {
     (void)param1, (void)param2;
     if (FileOperationInProgress(rd) || rd->editIndex < 0 ||
-        !rd->images->ValidIndex(rd->editIndex)) {
+        !rd->images->ValidIndex(rd->editIndex) || !EditingImageObject(rd)) {
         return 0;
     }
     const char* fileName = nullptr;

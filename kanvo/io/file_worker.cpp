@@ -3,13 +3,17 @@
 // file_worker.h is written here and nowhere else.
 #include "io/file_worker.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "ace/params.h"
 #include "blit/blit_with_settings.h"
+#include "images/image_list.h"
 #include "mmfs2/mmfs2.h"
 
 namespace {
@@ -55,7 +59,9 @@ void Complete(RunData* rd, FileJob& job, uint32_t transparentColour, RaiseRoutin
         return;
     }
     rd->fileIoFilter = int32_t(job.filter);
-    HostImage* edit = rd->editImage;
+    // The editing image may have gone meanwhile (a referenced image its
+    // owner deleted), or another object's threaded save may read it now.
+    HostImage* edit = EditingImageObject(rd);
     if (!job.succeeded || !edit) {
         raise(rd, kLoadingFailed);
         return;
@@ -95,7 +101,26 @@ void ForgetName(RunData* rd, const FileJob& job) {
 // The transparent colour the loaded image takes: the editing image's when
 // the load started (no routine changes it while the load runs).
 uint32_t TransparentColourOf(const RunData* rd) {
-    return rd->editImage ? rd->editImage->GetTransparentColor() : 0;
+    const HostImage* edit = EditingImageObject(rd);
+    return edit ? edit->GetTransparentColor() : 0;
+}
+
+// The images running threaded saves read. Only the host's thread starts and
+// ends operations, so only it changes the list; the count lets every other
+// question end at one read while no save runs.
+std::vector<const HostImage*> savedImages;
+std::atomic<size_t> savedImageCount{0};
+
+void StartsReading(const HostImage* image) {
+    savedImages.push_back(image);  // may throw: nothing started yet
+    savedImageCount.store(savedImages.size(), std::memory_order_relaxed);
+}
+
+void EndsReading(const HostImage* image) {
+    auto it = std::find(savedImages.begin(), savedImages.end(), image);
+    if (it == savedImages.end()) return;
+    savedImages.erase(it);
+    savedImageCount.store(savedImages.size(), std::memory_order_relaxed);
 }
 
 // Detaches the record's job, waiting for its worker to end; the handle is
@@ -103,6 +128,7 @@ uint32_t TransparentColourOf(const RunData* rd) {
 std::unique_ptr<FileJob> TakeEndedJob(RunData* rd) {
     std::unique_ptr<FileJob> job(rd->fileJob);
     rd->fileJob = nullptr;
+    if (job->kind == FileJob::Kind::Save) EndsReading(job->source);
     WaitForSingleObject(job->thread, INFINITE);
     CloseHandle(job->thread);
     job->thread = nullptr;
@@ -162,9 +188,11 @@ void StartFileOperation(RunData* rd, FileJob::Kind kind, const char* fileName, u
         ForgetName(rd, *job);
         return;
     }
+    if (kind == FileJob::Kind::Save) StartsReading(job->source);
     HANDLE thread = CreateThread(nullptr, 0, WorkerMain, job.get(), 0, nullptr);
     if (!thread) {
         // No worker: nothing runs and nothing is raised.
+        if (kind == FileJob::Kind::Save) EndsReading(job->source);
         ForgetName(rd, *job);
         return;
     }
@@ -194,6 +222,11 @@ void FinishFinishedFileOperation(RunData* rd) {
     } end{rd, *job};
     // Pushed, as from the worker: the event arrives in a later event cycle.
     Complete(rd, *job, TransparentColourOf(rd), PushEvent);
+}
+
+bool ReadByFileWorker(const HostImage* image) {
+    if (savedImageCount.load(std::memory_order_relaxed) == 0) return false;
+    return std::find(savedImages.begin(), savedImages.end(), image) != savedImages.end();
 }
 
 void AbandonFileOperation(RunData* rd) {

@@ -64,3 +64,9 @@ void FinishFinishedFileOperation(RunData* rd);
 // Host's thread, at destruction: waits for a running worker, without a time
 // limit, and drops what it did (no event).
 void AbandonFileOperation(RunData* rd);
+
+// A threaded save is reading `image` now. The saving object's own routines
+// leave it alone while its worker runs; other objects reach it too, through
+// a reference or its address, and must not change or destroy it meanwhile.
+// Host's thread; one atomic read while no threaded save runs.
+bool ReadByFileWorker(const HostImage* image);

@@ -6,6 +6,7 @@
 #include "ace/params.h"
 #include "ace/routines.h"
 #include "images/image_list.h"
+#include "io/file_worker.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ KANVO_ACTION(ActWriteBytes) {
     const int32_t offset = ReadInt(rd);
     int64_t size = ReadInt(rd);
     if (!Locked(rd) || !BufferLockHolds(rd)) return 0;
+    // A locked image of another object that is being saved is left alone.
+    if (ReadByFileWorker(rd->lockedImage)) return 0;
     const int64_t bufferBytes = int64_t(rd->lockedImage->GetHeight()) * rd->lockedPitch;
     // A negative size is the whole buffer, as the editing image measures it.
     if (size < 0) size = int64_t(rd->editImage->GetHeight()) * rd->lockedPitch;

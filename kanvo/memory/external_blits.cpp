@@ -7,6 +7,7 @@
 #include "ace/routines.h"
 #include "blit/blit_with_settings.h"
 #include "images/image_list.h"
+#include "io/file_worker.h"
 #include "memory/addresses.h"
 #include "memory/overlay.h"
 
@@ -24,12 +25,13 @@ void BlitFrom(RunData* rd, ImageFinder find) {
     RedrawIfEditingDisplayed(rd);
 }
 
-// From the editing image onto the image at the address; nothing asks for a
-// redraw (the image is another object's, or nobody's).
+// From the editing image onto the image at the address, unless a threaded
+// save reads it now; nothing asks for a redraw (the image is another
+// object's, or nobody's).
 void BlitOnto(RunData* rd, ImageFinder find) {
     if (!EditingImageUsable(rd)) return;
     HostImage* destination = find(ReadInt(rd));
-    if (!destination) return;
+    if (!destination || ReadByFileWorker(destination)) return;
     BlitWithSettings(rd, rd->editImage, destination);
 }
 

@@ -71,7 +71,7 @@ KANVO_ACTION(ActResizeImage) {
     if (FileOperationInProgress(rd) || !rd->images->ValidIndex(rd->editIndex)) return 0;
     const int32_t width = ReadInt(rd);
     const int32_t height = ReadInt(rd);
-    HostImage* image = rd->editImage;
+    HostImage* image = EditingImageObject(rd);
     if (!image) return 0;
     if (width < 1 || height < 1) {
         if (!image->IsValid()) return 0;

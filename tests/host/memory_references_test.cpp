@@ -304,6 +304,12 @@ TEST_F(MemoryReferences, AReferenceWhoseImageWasDeletedReadsAsASlotWithoutPixels
     Act(act::kDrawRectangle, {N(0), N(0), N(5), N(5), C(kRed), N(1), C(kRed)});
     Act(act::kLockBuffer);
     Act(act::kExportOverlay);
+    // The routines that give an image without pixels pixels of its own.
+    Act(act::kResizeImage, {N(20), N(20)});
+    Act(act::kLoadImage, {Param::FileName(Expr::String("/nonexistent/a.png")), Param::String("")});
+    Act(act::kLoadFromClipboard);
+    Act(act::kSaveImage, {Param::FileName(Expr::String("/nonexistent/b.png")), Param::String("")});
+    Act(act::kSaveToClipboard);
     EXPECT_EQ(Cnd(cnd::kBufferIsLocked).routineResult, 0);
     EXPECT_EQ(Exp(exp::kOvlAddress), 0);
     EXPECT_EQ(Exp(exp::kRGBAt, Ints({1, 1})), 0);

@@ -437,7 +437,7 @@ TEST(Command, RendersTheMemoryExample) {
     const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 3u) << result.out;
     // The reference is the picture itself: the two addresses are one.
-    const std::regex same(R"(Painter's picture is at (\d+); Viewer's image 1 is at (\d+))");
+    const std::regex same(R"(Painter's picture is at (-?\d+); Viewer's image 1 is at (-?\d+))");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(lines[0], match, same)) << lines[0];
     EXPECT_EQ(match[1].str(), match[2].str());
