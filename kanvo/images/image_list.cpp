@@ -4,6 +4,15 @@
 
 #include "io/file_worker.h"
 
+const std::atomic<uint64_t>& destructionCounter = ImageDestructionCounter();
+
+bool StillLiveAsked(const HostImage* image, ImageHold& hold, uint64_t now) {
+    if (!image || hold.serial == 0) return false;
+    if (LiveImageSerial(reinterpret_cast<uintptr_t>(image)) != hold.serial) return false;
+    hold.checkedAt = now;
+    return true;
+}
+
 ImageSlot* NewOwnedSlot() {
     auto slot = new ImageSlot{1, new HostImage, {}};
     slot->hold = HoldOn(slot->image);

@@ -23,23 +23,29 @@ struct ImageHold {
     uint64_t checkedAt = 0;
 };
 
+// The library's destruction count, read where it lives (no call; set when
+// the plug-in is loaded).
+extern const std::atomic<uint64_t>& destructionCounter;
+inline uint64_t DestructionsSoFar() {
+    return destructionCounter.load(std::memory_order_acquire);
+}
+
 // A hold on the image at `image` as it lives now; an empty hold (never live)
 // for null or an address where no image lives.
 inline ImageHold HoldOn(const HostImage* image) {
     ImageHold hold;
-    hold.checkedAt = ImageDestructionCount();
+    hold.checkedAt = DestructionsSoFar();
     hold.serial = LiveImageSerial(reinterpret_cast<uintptr_t>(image));
     return hold;
 }
 
-// The image the hold was taken on still lives at `image`.
+// The image the hold was taken on still lives at `image`: no image has been
+// destroyed since it was last found alive, or the library finds it now.
+bool StillLiveAsked(const HostImage* image, ImageHold& hold, uint64_t now);
 inline bool StillLive(const HostImage* image, ImageHold& hold) {
-    if (!image || hold.serial == 0) return false;
-    const uint64_t now = ImageDestructionCount();
-    if (hold.checkedAt == now) return true;
-    if (LiveImageSerial(reinterpret_cast<uintptr_t>(image)) != hold.serial) return false;
-    hold.checkedAt = now;
-    return true;
+    const uint64_t now = DestructionsSoFar();
+    if (hold.checkedAt == now && hold.serial != 0 && image) return true;
+    return StillLiveAsked(image, hold, now);
 }
 
 struct ImageSlot {

@@ -109,7 +109,12 @@ uint32_t TransparentColourOf(const RunData* rd) {
 // ends operations, so only it changes the list; the count lets every other
 // question end at one read while no save runs.
 std::vector<const HostImage*> savedImages;
+
+}  // namespace
+
 std::atomic<size_t> savedImageCount{0};
+
+namespace {
 
 void StartsReading(const HostImage* image) {
     savedImages.push_back(image);  // may throw: nothing started yet
@@ -224,8 +229,7 @@ void FinishFinishedFileOperation(RunData* rd) {
     Complete(rd, *job, TransparentColourOf(rd), PushEvent);
 }
 
-bool ReadByFileWorker(const HostImage* image) {
-    if (savedImageCount.load(std::memory_order_relaxed) == 0) return false;
+bool SavedImagesInclude(const HostImage* image) {
     return std::find(savedImages.begin(), savedImages.end(), image) != savedImages.end();
 }
 

@@ -22,6 +22,8 @@
 // object reading, nor any field of the record.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "shell/run_data.h"
@@ -69,4 +71,8 @@ void AbandonFileOperation(RunData* rd);
 // leave it alone while its worker runs; other objects reach it too, through
 // a reference or its address, and must not change or destroy it meanwhile.
 // Host's thread; one atomic read while no threaded save runs.
-bool ReadByFileWorker(const HostImage* image);
+bool SavedImagesInclude(const HostImage* image);
+extern std::atomic<size_t> savedImageCount;
+inline bool ReadByFileWorker(const HostImage* image) {
+    return savedImageCount.load(std::memory_order_relaxed) != 0 && SavedImagesInclude(image);
+}

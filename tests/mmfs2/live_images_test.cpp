@@ -15,10 +15,10 @@
 #include <new>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "mmfs2/mmfs2.h"
+#include "winapi/windows.h"
 
 namespace {
 
@@ -112,9 +112,31 @@ TEST(LiveImages, SerialsAreDistinctAndTheSetCountsItsImages) {
 }
 
 // Two threads make and destroy images as fast as they can while this one
-// asks about its own images, which never go, and about addresses the others
-// freed: every answer is exact. Run under helgrind too (see the note of
-// issue 15).
+// asks about its own images, which never go: every answer is exact. The
+// threads are the Windows stand-in's, as a file worker's are, so helgrind
+// can follow them (see docs/host-image-library.md, "Live images").
+struct Churn {
+    std::atomic<bool>* stop;
+    std::atomic<int64_t>* made;
+    unsigned seed;
+};
+
+DWORD WINAPI ChurnImages(LPVOID parameter) {
+    const Churn& churn = *static_cast<const Churn*>(parameter);
+    std::mt19937 random(churn.seed);
+    std::vector<std::unique_ptr<HostImage>> theirs(32);
+    while (!churn.stop->load()) {
+        auto& slot = theirs[random() % theirs.size()];
+        if (slot) {
+            slot.reset();
+        } else {
+            slot = std::make_unique<HostImage>();
+            churn.made->fetch_add(1);
+        }
+    }
+    return 0;
+}
+
 TEST(LiveImages, ExactWhileOtherThreadsMakeAndDestroyImages) {
     std::vector<std::unique_ptr<HostImage>> mine;
     std::vector<uint64_t> serials;
@@ -124,20 +146,10 @@ TEST(LiveImages, ExactWhileOtherThreadsMakeAndDestroyImages) {
     }
     std::atomic<bool> stop{false};
     std::atomic<int64_t> made{0};
-    auto churn = [&](unsigned seed) {
-        std::mt19937 random(seed);
-        std::vector<std::unique_ptr<HostImage>> theirs(32);
-        while (!stop.load()) {
-            auto& slot = theirs[random() % theirs.size()];
-            if (slot) {
-                slot.reset();
-            } else {
-                slot = std::make_unique<HostImage>();
-                made.fetch_add(1);
-            }
-        }
-    };
-    std::thread a(churn, 1), b(churn, 2);
+    Churn first{&stop, &made, 1}, second{&stop, &made, 2};
+    HANDLE a = CreateThread(nullptr, 0, ChurnImages, &first, 0, nullptr);
+    HANDLE b = CreateThread(nullptr, 0, ChurnImages, &second, 0, nullptr);
+    ASSERT_TRUE(a && b);
     const uint64_t destructionsBefore = ImageDestructionCount();
     // Until the others made 20000 images, or for 10 s on a slow machine
     // (under helgrind).
@@ -149,8 +161,10 @@ TEST(LiveImages, ExactWhileOtherThreadsMakeAndDestroyImages) {
         }
     }
     stop = true;
-    a.join();
-    b.join();
+    WaitForSingleObject(a, INFINITE);
+    WaitForSingleObject(b, INFINITE);
+    CloseHandle(a);
+    CloseHandle(b);
     EXPECT_TRUE(exact);
     EXPECT_GT(made.load(), 100);
     EXPECT_GT(ImageDestructionCount(), destructionsBefore);

@@ -7,6 +7,16 @@
 
 #include "image_state.h"
 
+// helgrind knows no atomics: it is told that the destruction count, read
+// without the mutex, is one (valgrind's header is macros only; without it
+// nothing is told).
+#if __has_include(<valgrind/helgrind.h>)
+#include <valgrind/helgrind.h>
+#define MMFS2_ATOMIC_WORD(address, bytes) VALGRIND_HG_DISABLE_CHECKING(address, bytes)
+#else
+#define MMFS2_ATOMIC_WORD(address, bytes) ((void)(address), (void)(bytes))
+#endif
+
 namespace mmfs2 {
 
 namespace {
@@ -37,6 +47,7 @@ uint32_t BucketOf(uintptr_t address, uint32_t bits) {
 // Doubles the table, or makes the first one; without memory it stays as it
 // is and the chains grow longer.
 void Grow(Table& t) {
+    if (!t.buckets) MMFS2_ATOMIC_WORD(&t.departures, sizeof t.departures);
     const uint32_t bits = t.buckets ? t.bucketBits + 1 : kFirstBucketBits;
     auto buckets = static_cast<ImageState**>(calloc(size_t(1) << bits, sizeof(ImageState*)));
     if (!buckets) return;
@@ -105,6 +116,10 @@ uint64_t LiveImages::Departures() {
     return theTable.departures.load(std::memory_order_acquire);
 }
 
+const std::atomic<uint64_t>& LiveImages::DepartureCounter() {
+    return theTable.departures;
+}
+
 uint32_t LiveImages::Count() {
     Table& t = theTable;
     std::lock_guard<std::mutex> lock(t.mutex);
@@ -142,4 +157,8 @@ uint64_t LiveImageSerial(uintptr_t address) {
 
 uint64_t ImageDestructionCount() {
     return mmfs2::LiveImages::Departures();
+}
+
+const std::atomic<uint64_t>& ImageDestructionCounter() {
+    return mmfs2::LiveImages::DepartureCounter();
 }

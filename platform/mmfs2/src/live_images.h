@@ -11,6 +11,7 @@
 // destroyed, since images are released from static destructors too.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class HostImage;
@@ -30,6 +31,7 @@ public:
     static uint64_t SerialAt(uintptr_t address);
     // How many images have left the set so far.
     static uint64_t Departures();
+    static const std::atomic<uint64_t>& DepartureCounter();
     // How many are in it (for the tests).
     static uint32_t Count();
 };

@@ -2,6 +2,9 @@
 // reach into the host application.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "sdk/application.h"
 #include "sdk/host_image.h"
 #include "sdk/image_filters.h"
@@ -86,8 +89,10 @@ private:
 uint64_t LiveImageSerial(uintptr_t address);
 // How many images have left the set so far. While it keeps its value no
 // image was destroyed, so an image found alive when it had that value still
-// is: a holder may skip asking again. One atomic read, no lock.
+// is: a holder may skip asking again. One atomic read, no lock; the counter
+// itself lives as long as the library, for holders that read it often.
 uint64_t ImageDestructionCount();
+const std::atomic<uint64_t>& ImageDestructionCounter();
 
 // ---- Frame windows -------------------------------------------------------------
 // The host shows each frame in a frame window, named by the identifier in the
