@@ -26,10 +26,11 @@ constexpr int32_t kSetColour = 2;
 constexpr int32_t kStorePosition = 4;
 constexpr int32_t kOnCallback = 8;
 
-// The image still is one of the object's: its buffer can be handed back.
+// The image still is one of the object's, and lives (a referenced image's
+// owner may have deleted it): its buffer can be handed back.
 bool OwnsImage(const RunData* rd, const HostImage* image) {
-    for (const ImageSlot* slot : rd->images->slots) {
-        if (slot->image == image) return true;
+    for (ImageSlot* slot : rd->images->slots) {
+        if (slot->image == image && !SlotImageGone(slot)) return true;
     }
     return false;
 }
@@ -69,8 +70,9 @@ bool Visit(RunData* rd, const char* name, const Area& area, const LockedPixels& 
             const uint32_t changes = gImageChangingRoutines;
             generateEvent(rd, kOnCallback, 0);
             if (gImageChangingRoutines != changes || rd->editImage != image) [[unlikely]] {
-                if (FileOperationInProgress(rd) || rd->editImage != image || !rd->editReady ||
-                    !buffer.StillLent()) {
+                // The editing image still usable first: it may be a reference
+                // whose owner deleted it, or another object's save may read it.
+                if (!EditingImageUsable(rd) || rd->editImage != image || !buffer.StillLent()) {
                     return false;
                 }
             }
@@ -108,8 +110,11 @@ void Loop(RunData* rd, int32_t flags, const char* name, const Area& area) {
     LockedPixels buffer(rd->editImage);
     if (!buffer.Valid()) return;
     kVisits[flags & 7](rd, name, area, buffer);
-    // An image an event deleted has no buffer left to hand back.
-    if (buffer.Image() != rd->editImage && !OwnsImage(rd, buffer.Image())) buffer.Abandon();
+    // An image an event deleted (or its owner, for a reference) has no
+    // buffer left to hand back.
+    const bool stillEditing =
+        buffer.Image() == rd->editImage && StillLive(rd->editImage, rd->images->editHold);
+    if (!stillEditing && !OwnsImage(rd, buffer.Image())) buffer.Abandon();
     buffer.Unlock();
     RedrawIfEditingDisplayed(rd);
 }

@@ -471,6 +471,42 @@ TEST_F(LoopTest, AnEventThatDeletesResizesOrReplacesTheImageEndsTheLoop) {
     }
 }
 
+// The loop runs over a referenced image; at the third event its owner, a
+// second object, deletes it (or deletes it and makes a new image, which the
+// library may place at the same address). The loop ends there without
+// touching the freed buffer (the sanitizers watch) and hands nothing back.
+TEST_F(LoopTest, AReferencedImageItsOwnerDeletesEndsTheLoop) {
+    for (bool remade : {false, true}) {
+        SCOPED_TRACE(remade ? "deleted and made anew" : "deleted");
+        TearDown();
+        SetUp();
+        const ObjectId owner = AddCanvas("Owner", 50, 0);
+        frame->CallAction(owner, act::kAddImage, {N(5), N(4)});
+        const int32_t address =
+            frame->CallExpression(owner, exp::kImgBinaryAddr, Ints({0})).AsInt();
+        ASSERT_NE(address, 0);
+        Act(act::kSetSelectNewImages, {N(1)});
+        Act(act::kAddImageReference, {N(address)});
+        ASSERT_EQ(Edit(), 0);
+        std::vector<Action> change = {Action::OfObject(owner, act::kDeleteImage, {N(0)})};
+        if (remade) change.push_back(Action::OfObject(owner, act::kAddImage, {N(5), N(4)}));
+        OnCallback("r", {CountInto(0), Return(kWhite)});
+        OnCallback("r", change,
+                   {Condition::CompareValues(Expr::Global(0), CompareOp::Equal, Expr::Int(3))});
+        LoopImage(kGet | kSet | kStore, "r");
+        EXPECT_EQ(Global(0), 3);
+        EXPECT_EQ(Count(), 1) << "the reference stays in the list";
+        EXPECT_EQ(Exp(exp::kImgWidth, Ints({0})), 0) << "as a slot without pixels";
+        if (remade) {
+            HostImage* fresh = host_test::ImageOf(frame->Record(owner), 0);
+            ASSERT_NE(fresh, nullptr);
+            for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(*fresh, x, 3), kBlack) << x;
+        }
+        EXPECT_EQ(frame->ProtocolFaults(), 0);
+        EXPECT_FALSE(frame->Stopped());
+    }
+}
+
 TEST_F(LoopTest, SwappingKeepsTheSameImageLooping) {
     Numbered(3, 1);
     AddImage(3, 1);
