@@ -93,11 +93,15 @@ void SetCurrentRole(RunData* rd, int32_t index, HostImage* image) {
     rd->currentImage = image;
 }
 
+bool EditingImageReadable(const RunData* rd) {
+    return !FileOperationInProgress(rd) && rd->editReady && rd->editIndex >= 0 && rd->images &&
+           StillLive(rd->editImage, rd->images->editHold);
+}
+
 // An editing image another object's threaded save reads is not usable
 // either: every use of it would change or replace what the save reads.
 bool EditingImageUsable(const RunData* rd) {
-    return !FileOperationInProgress(rd) && rd->editReady && rd->editIndex >= 0 && rd->images &&
-           StillLive(rd->editImage, rd->images->editHold) && !ReadByFileWorker(rd->editImage);
+    return EditingImageReadable(rd) && !ReadByFileWorker(rd->editImage);
 }
 
 HostImage* EditingImageObject(const RunData* rd) {

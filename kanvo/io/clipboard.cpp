@@ -33,6 +33,8 @@ bool LoadEditingImage(RunData* rd, const void* dib, uint32_t bytes) {
     HostImage* image = EditingImageObject(rd);
     if (!image) return false;
     const uint32_t transparentColour = image->GetTransparentColor();
+    // A buffer lock on it would point into the pixels about to go.
+    ReleaseBufferLockOn(rd, image);
     if (image->IsValid()) image->Delete();
     int32_t width = 0, height = 0;
     if (DibSize(dib, bytes, width, height) &&

@@ -67,6 +67,8 @@ void Complete(RunData* rd, FileJob& job, uint32_t transparentColour, RaiseRoutin
         return;
     }
     const HostImage& loaded = *job.loaded;
+    // A buffer lock on it would point into the pixels about to go.
+    ReleaseBufferLockOn(rd, edit);
     if (edit->IsValid()) edit->Delete();
     // The loaded image's alpha plane comes over with the copy.
     if (!edit->Create(loaded.GetWidth(), loaded.GetHeight(), HostImage::GetPrototype(24)) ||

@@ -129,7 +129,7 @@ HostImage* ImageOfOverlayAt(int32_t address) {
 // address of its own.
 KANVO_ACTION(ActExportOverlay) {
     (void)param1, (void)param2;
-    if (!EditingImageUsable(rd)) return 0;
+    if (!EditingImageReadable(rd)) return 0;
     auto block = static_cast<OverlayRecord*>(calloc(1, sizeof(OverlayRecord)));
     if (!block) return 0;
     Fill(*block, rd);
@@ -160,7 +160,7 @@ KANVO_EXPRESSION(ExpOvlAddress) {
 
 KANVO_EXPRESSION(ExpBinaryAddr) {
     ExpressionCall call(rd, paramHandle);
-    return EditingImageUsable(rd) ? AddressOf(rd->editImage) : 0;
+    return EditingImageReadable(rd) ? AddressOf(rd->editImage) : 0;
 }
 
 KANVO_EXPRESSION(ExpImgBinaryAddr) {

@@ -107,8 +107,12 @@ inline bool FileOperationInProgress(const RunData* rd) {
 // The one test before drawing on, reading or changing the editing image: no
 // file operation runs, and an editing image with pixels is chosen (the ready
 // flag is set only with an image that has them) and still lives (a
-// referenced image may be deleted by its owner). In images/image_list.cpp.
+// referenced image may be deleted by its owner), and no other object's
+// threaded save reads it. In images/image_list.cpp.
 bool EditingImageUsable(const RunData* rd);
+// The same for the routines that only look at it (its size, its address),
+// which another object's threaded save does not disturb.
+bool EditingImageReadable(const RunData* rd);
 inline bool EditingImageDisplayed(const RunData* rd) {
     return rd->editIndex == rd->currentIndex;
 }

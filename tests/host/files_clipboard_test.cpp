@@ -105,6 +105,24 @@ TEST_F(FilesClipboard, SaveThenLoadGivesThePixelsBack) {
     EXPECT_TRUE(SameImage(*Image(0), *picture));
 }
 
+// A paste gives the editing image new pixels: a buffer lock on the old ones
+// goes with them, also when the bitmap has the image's size (the image may
+// get the very block back).
+TEST_F(FilesClipboard, APasteIntoTheLockedImageDropsTheLock) {
+    Act(vn::act::kLockBuffer);
+    ASSERT_TRUE(Cnd(vn::cnd::kBufferIsLocked).truth);
+    const std::vector<uint8_t> dib = SolidDib(320, 240, images_test::kBlue);
+    ASSERT_TRUE(WinapiTestCopyDib(dib.data(), DWORD(dib.size())));
+    Act(vn::act::kLoadFromClipboard);
+    EXPECT_EQ(Raised(kLoads), 1);
+    EXPECT_FALSE(Cnd(vn::cnd::kBufferIsLocked).truth);
+    EXPECT_EQ(Exp(vn::exp::kBufferAddr), 0);
+    const std::vector<uint8_t> zeros(64, 0);
+    Act(vn::act::kWriteBytes,
+        {N(int32_t(uint32_t(uintptr_t(zeros.data())))), N(0), N(int32_t(zeros.size()))});
+    EXPECT_EQ(Image(0)->GetPixel(1, 239), images_test::kBlue) << "a write after it lands nowhere";
+}
+
 TEST_F(FilesClipboard, AnImageWithAlphaGoesOutWithItAndComesBackOpaque) {
     auto picture = MakeImage(9, 4, 12, true);
     ASSERT_TRUE(WriteImageFile(folder.File("a.png"), *picture));

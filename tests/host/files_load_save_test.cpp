@@ -198,6 +198,43 @@ TEST_F(FilesWithFilters, AManagerWithoutFiltersFindsNone) {
     EXPECT_EQ(Exp(vn::exp::kFilterCount), 0);
 }
 
+// The game locked the editing image's buffer; a load gives the image new
+// pixels, so the lock goes with the old ones (a picture of the same size may
+// get the very block back, which a lock left standing would silently write
+// into). A load that fails leaves the image, and the lock, as they were.
+TEST_F(FilesInsideTheAction, ALoadIntoTheLockedImageDropsTheLock) {
+    auto same = MakeImage(320, 240, 9);
+    ASSERT_TRUE(WriteImageFile(folder.File("same.png"), *same));
+    for (bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "threaded" : "inside the action");
+        SetThreaded(threaded);
+        Act(vn::act::kLockBuffer);
+        const int32_t address = Exp(vn::exp::kBufferAddr);
+        ASSERT_NE(address, 0);
+        Load(folder.File("missing.png"));
+        if (threaded) {
+            ASSERT_GT(RunUntilRaised(), 0);
+        }
+        EXPECT_TRUE(Cnd(vn::cnd::kBufferIsLocked).truth) << "a failed load keeps it";
+        EXPECT_EQ(Exp(vn::exp::kBufferAddr), address);
+        Load(folder.File("same.png"));
+        if (threaded) {
+            ASSERT_GT(RunUntilRaised(), 0);
+        }
+        ASSERT_TRUE(SameImage(*Image(0), *same));
+        EXPECT_FALSE(Cnd(vn::cnd::kBufferIsLocked).truth);
+        EXPECT_EQ(Exp(vn::exp::kBufferAddr), 0);
+        EXPECT_EQ(Exp(vn::exp::kBufferPitch), 0);
+        const std::vector<uint8_t> zeros(64, 0);
+        Act(vn::act::kWriteBytes,
+            {N(int32_t(uint32_t(uintptr_t(zeros.data())))), N(0), N(int32_t(zeros.size()))});
+        EXPECT_TRUE(SameImage(*Image(0), *same)) << "a write after it lands nowhere";
+        Act(vn::act::kUnlockBuffer);
+    }
+    EXPECT_EQ(Raised(kLoads), 2);
+    EXPECT_EQ(Raised(kFailedLoads), 2);
+}
+
 // ---- Refusals ---------------------------------------------------------------------------
 
 TEST_F(FilesInsideTheAction, AFailedLoadLeavesTheEditingImageExactlyAsItWas) {

@@ -232,6 +232,25 @@ TEST_F(MemoryLock, DestroyedWhileLocked) {
     f.reset();  // unlocks, then releases the images; the sanitizers watch
 }
 
+// Deleting the locked image, or every image, hands its buffer back first.
+TEST_F(MemoryLock, DeletingTheLockedImageDropsTheLock) {
+    for (int32_t deletion : {act::kDeleteImage, act::kDeleteAllImages}) {
+        SCOPED_TRACE(deletion);
+        OneImage(4, 4);
+        Act(act::kLockBuffer);
+        ASSERT_TRUE(Locked());
+        if (deletion == act::kDeleteImage) {
+            Act(deletion, {N(0)});
+        } else {
+            Act(deletion);
+        }
+        EXPECT_FALSE(Locked());
+        EXPECT_EQ(Address(), 0);
+        EXPECT_EQ(Pitch(), 0);
+        EXPECT_EQ(Count(), 0);
+    }
+}
+
 // The object locked a referenced image; the image's owner then deletes it,
 // or gives it a new buffer. The lock is dropped: no write lands in memory
 // the image no longer owns, and nothing is handed back to a gone image.

@@ -37,6 +37,12 @@ TEST_F(MemoryThreadedSave, TheSavedImageIsLeftAloneUntilTheSaveIsOver) {
     ASSERT_NE(locked, 0);
     Save(folder.File("saved.png"));
     ASSERT_TRUE(InProgress());
+    // What only reads it goes on: its address, an Overlay export of it.
+    EXPECT_EQ(frame->CallExpression(holder, vn::exp::kBinaryAddr).AsInt(), address);
+    Hold(vn::act::kExportOverlay);
+    const int32_t block = frame->CallExpression(holder, vn::exp::kOvlAddress).AsInt();
+    ASSERT_NE(block, 0);
+    EXPECT_EQ(memory_test::AtAddress<const int32_t>(block + 360)[0], address);
     // Drawing on it as the editing image, copying into the reference,
     // blitting onto its address, raw writes into its locked buffer,
     // resizing it, destroying it as a second owner: all refused.
