@@ -24,9 +24,10 @@ KANVO_ACTION(ActBlitOntoKanvoImage) {
     if (!EditingImageUsable(rd)) return 0;
     RunData* other;
     HostImage* target = OtherImage(rd, other);
-    // A threaded save of the other object reads that image on its worker:
-    // writing it meanwhile would race the worker and tear the file.
-    if (!target || FileWorkerReads(other, target)) return 0;
+    // A threaded save (the other object's, or any that reads the image)
+    // reads it on its worker: writing it meanwhile would race the worker and
+    // tear the file.
+    if (!target || ReadByFileWorker(target)) return 0;
     BlitWithSettings(rd, rd->editImage, target);
     RequestRedraw(other);
     return 0;

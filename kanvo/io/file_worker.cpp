@@ -210,11 +210,6 @@ void StartFileOperation(RunData* rd, FileJob::Kind kind, const char* fileName, u
     rd->fileThread.store(thread, std::memory_order_release);
 }
 
-bool FileWorkerReads(const RunData* rd, const HostImage* image) {
-    const FileJob* job = rd->fileJob;
-    return job && job->kind == FileJob::Kind::Save && job->source == image;
-}
-
 void FinishFinishedFileOperation(RunData* rd) {
     FileJob* running = rd->fileJob;
     if (!running || WaitForSingleObject(running->thread, 0) != WAIT_OBJECT_0) return;

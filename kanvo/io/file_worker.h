@@ -55,10 +55,6 @@ ImageFilterManager* FilterManagerOf(const RunData* rd);
 // run before it returns.
 void StartFileOperation(RunData* rd, FileJob::Kind kind, const char* fileName, uint32_t filter);
 
-// Whether a threaded save of `rd` is reading `image` (until the operation is
-// finished on the host's thread): whatever writes that image must wait.
-bool FileWorkerReads(const RunData* rd, const HostImage* image);
-
 // Host's thread, each HandleRunObject: finishes an operation whose worker
 // has finished. Nothing while none has.
 void FinishFinishedFileOperation(RunData* rd);
