@@ -192,7 +192,7 @@ def run(program, name, cpus, masks, warmup, min_time, repetitions):
     the error of a run that failed (None otherwise). A benchmark with settings of
     its own carries them in its name after its own ("/iterations:20/...")."""
     command = ["taskset", "-c", cpus, program,
-               f"--benchmark_filter=^{re.escape(name)}(/[a-z_]+(:[0-9]+)?)*$",
+               f"--benchmark_filter=^{re.escape(name)}(/[a-z_]+(:[0-9.]+)?)*$",
                f"--benchmark_min_warmup_time={warmup}", f"--benchmark_min_time={min_time}",
                f"--benchmark_repetitions={repetitions}",
                "--benchmark_report_aggregates_only=true", "--benchmark_format=json",
