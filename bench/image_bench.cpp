@@ -213,12 +213,9 @@ int main(int argc, char** argv) {
     job_check::Register("CopyImage/Kanvo", KanvoCopyImage);
     job_check::Register("AddImageWithColour/Kanvo", KanvoAddImageWithColour);
     job_check::Register("DeleteImage/Kanvo", KanvoDeleteImage);
-    // Each round makes 16 images first, untimed: a short timed total (some
-    // 40 rounds) and no warm-up, which would also count only the timed part.
-    job_check::Register("DeleteAll16/Kanvo", KanvoDeleteAll)
-        ->UseManualTime()
-        ->MinTime(0.0002)
-        ->MinWarmUpTime(0);
+    // Each round makes 16 images first, untimed (some 40 ms): a set count
+    // of rounds (which runs no warm-up; one would count only the timed part).
+    job_check::Register("DeleteAll16/Kanvo", KanvoDeleteAll)->UseManualTime()->Iterations(30);
     job_check::Register("RemoveAlpha/Kanvo", KanvoRemoveAlpha);
     job_check::Register("ReplaceAll/Kanvo", KanvoReplaceAll);
     job_check::Register("ReplaceNone/Kanvo", KanvoReplaceNone);

@@ -42,7 +42,10 @@ import tempfile
 # goal: ("ratio", r) Kanvo's time at most r times the peer's, ("ns", n) at
 # most n nanoseconds a call, None: none in numbers. cpus: how many CPUs the
 # job's processes get (default 1; 2 for a job whose library works on a
-# thread of its own beside the caller's, as it does on any host).
+# thread of its own beside the caller's, as it does on any host). warmup:
+# the job's untimed seconds a run instead of --warmup (0 for a job of a set
+# count of rounds, whose warm-up Google Benchmark would size by its timed
+# part alone).
 JOBS = [
     dict(job="Star", pairs=[("opencv", "Star/OpenCV"), ("cairo", "Star/Cairo")],
          check=("near", 0.01), goal=("ratio", 0.7),
@@ -104,6 +107,7 @@ JOBS = [
     dict(job="DeleteImage", side="images", pairs=[], check=("self",), goal=("ns", 20000),
          about="delete a drawn image"),
     dict(job="DeleteAll16", side="images", pairs=[], check=("self",), goal=("ns", 20000), cpus=2,
+         warmup=0,
          about="delete all of 16 drawn images (99 MB, beyond the storage cache), per image; "
                "two CPUs (the blocks beyond the cache are freed on a thread of their own)"),
     dict(job="RemoveAlpha", side="images", pairs=[], check=("self",), goal=("ns", 20000),
@@ -286,7 +290,8 @@ def main():
                     cpus = ",".join(str(args.cpu - i) for i in range(job.get("cpus", 1)))
                     for who, name in sides:
                         times[name], error = run(programs[who], name, cpus, masks,
-                                                 args.warmup, args.min_time, args.repetitions)
+                                                 job.get("warmup", args.warmup), args.min_time,
+                                                 args.repetitions)
                         if error:
                             entry["failed"] = f"{name} failed: {error}"
                     if entry["failed"]:
