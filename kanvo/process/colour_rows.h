@@ -95,11 +95,14 @@ inline bool IsColour(const uint8_t* pixel, uint32_t colour) {
     return pixel[0] == uint8_t(colour >> 16) && pixel[1] == uint8_t(colour >> 8) &&
            pixel[2] == uint8_t(colour);
 }
-// paint(x, y, count) for each run of pixels not of `colour`, row by row from
-// the top, left to right; 3-byte pixels.
+// paint(x, y, count) for each run of pixels not of `colour`, left to right
+// in each row, the rows in the order of their addresses (from the bottom
+// row of a bottom-up buffer: one rising stream of memory); 3-byte pixels.
 template <class Paint>
 void ForEachRunNotOfColour(const PixelRows& rows, uint32_t colour, Paint paint) {
-    for (int32_t y = 0; y < rows.height; ++y) {
+    const bool bottomUp = rows.pitchBytes < 0;
+    for (int32_t i = 0; i < rows.height; ++i) {
+        const int32_t y = bottomUp ? rows.height - 1 - i : i;
         const uint8_t* row = rows.Row(y);
         for (int32_t x = 0; x < rows.width;) {
             const bool matching = IsColour(row + 3 * x, colour);
