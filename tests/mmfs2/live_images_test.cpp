@@ -15,6 +15,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mmfs2/mmfs2.h"
@@ -159,6 +160,9 @@ TEST(LiveImages, ExactWhileOtherThreadsMakeAndDestroyImages) {
         for (size_t i = 0; i < mine.size(); ++i) {
             exact = exact && LiveImageSerial(AddressOf(mine[i].get())) == serials[i];
         }
+        // Under valgrind one thread runs at a time, and one that never
+        // enters the kernel starves the others on a loaded machine.
+        std::this_thread::yield();
     }
     stop = true;
     WaitForSingleObject(a, INFINITE);
