@@ -88,6 +88,12 @@ void FreeBlock(uint8_t* block, size_t bytes) {
 // both on this 32-bit system (as in winapi's threads).
 struct Releaser {
     std::mutex mutex;
+    // A fork must not catch the thread inside the allocator, whose locks
+    // (AddressSanitizer's among them) the child would wait on for ever: the
+    // thread holds `freeing` while it frees, and whoever starts it waits on
+    // `started` until its own start-up, which allocates, is over.
+    std::mutex freeing;
+    sem_t started;
     sem_t wake;      // a post per block queued, and one to stop
     sem_t released;  // a post per waiter once nothing is pending
     sem_t finished;  // posted by the thread as its last act once stopped
@@ -119,7 +125,10 @@ void FreeQueued(Releaser& r, std::unique_lock<std::mutex>& lock) {
     }
     r.queued = 0;
     lock.unlock();
-    for (size_t i = 0; i < count; ++i) FreeBlock(batch[i].block, batch[i].bytes);
+    {
+        std::lock_guard<std::mutex> hold(r.freeing);
+        for (size_t i = 0; i < count; ++i) FreeBlock(batch[i].block, batch[i].bytes);
+    }
     lock.lock();
     r.pending -= count;
     r.pendingBytes -= bytes;
@@ -131,6 +140,7 @@ void FreeQueued(Releaser& r, std::unique_lock<std::mutex>& lock) {
 
 void* ReleaserLoop(void* argument) {
     auto& r = *static_cast<Releaser*>(argument);
+    sem_post(&r.started);
     for (;;) {
         Await(&r.wake);
         std::unique_lock<std::mutex> lock(r.mutex);
@@ -149,6 +159,7 @@ void InitSemaphores(Releaser& r) {
     sem_init(&r.wake, 0, 0);
     sem_init(&r.released, 0, 0);
     sem_init(&r.finished, 0, 0);
+    sem_init(&r.started, 0, 0);
 }
 
 // Made on first use and never destroyed: images may be released from static
@@ -158,7 +169,7 @@ Releaser& TheReleaser() {
         auto r = new Releaser;
         InitSemaphores(*r);
         // A forked child has no thread: it forgets the parent's and starts
-        // its own when it needs one. Both locks are held across the fork so
+        // its own when it needs one. Its locks are held across the fork so
         // the child's copies of them are free.
         pthread_atfork(HoldForFork, ResumeAfterFork, ForgetThreadAfterFork);
         return r;
@@ -167,12 +178,14 @@ Releaser& TheReleaser() {
 }
 
 void HoldForFork() {
+    TheReleaser().freeing.lock();
     TheCache().mutex.lock();
     TheReleaser().mutex.lock();
 }
 void ResumeAfterFork() {
     TheReleaser().mutex.unlock();
     TheCache().mutex.unlock();
+    TheReleaser().freeing.unlock();
 }
 // The blocks the parent's thread had in hand when it forked are the
 // child's copies, which nobody frees: they are no longer waited for. What
@@ -183,6 +196,7 @@ void ForgetThreadAfterFork() {
     sem_destroy(&r.wake);  // nobody waits on them in the child
     sem_destroy(&r.released);
     sem_destroy(&r.finished);
+    sem_destroy(&r.started);
     InitSemaphores(r);
     r.running = false;
     r.awaiting = 0;
@@ -191,12 +205,14 @@ void ForgetThreadAfterFork() {
     for (size_t i = 0; i < r.queued; ++i) r.pendingBytes += r.queue[i].bytes;
     r.mutex.unlock();
     TheCache().mutex.unlock();
+    r.freeing.unlock();
 }
 
 bool StartThread(Releaser& r) {
     pthread_t id;
     if (pthread_create(&id, nullptr, ReleaserLoop, &r) != 0) return false;
     pthread_detach(id);
+    Await(&r.started);
     return true;
 }
 
