@@ -14,6 +14,7 @@
 #include "editor/editor_commands.h"
 #include "host/png_io.h"
 #include "kvs/script.h"
+#include "winapi/windows.h"
 
 namespace {
 
@@ -39,13 +40,14 @@ const char kDetails[] =
     "            they are written fast, as previews\n"
     "--quality Q JPEG quality, and lossy WebP at that quality (1 to 100; WebP is\n"
     "            lossless without it)\n"
-    "--plugins   the folder of kanvo-runtime.so and kanvo-editor.so (default: beside\n"
-    "            this program)\n";
+    "--plugins   the folder of the kanvo-runtime and kanvo-editor plug-ins (default:\n"
+    "            beside this program)\n";
 
 std::string ProgramDir() {
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : self.parent_path().string();
+    char self[4096];
+    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+    if (length == 0 || length >= sizeof self - 1) return ".";
+    return std::filesystem::path(self).parent_path().string();
 }
 
 // Pictures are written fast by default: the run's output is for looking at.
@@ -152,13 +154,13 @@ struct Loaded {
 
 bool LoadPlugins(const std::string& dir, Loaded& loaded) {
     std::string error;
-    loaded.runtime = host::Plugin::Load(dir + "/kanvo-runtime.so", &error);
+    loaded.runtime = host::Plugin::Load(dir + "/kanvo-runtime", &error);
     if (!loaded.runtime) {
         fprintf(stderr, "kanvo: %s\n", error.c_str());
         return false;
     }
     // The vocabulary a built game carries comes from the editor plug-in.
-    loaded.editor = host::Plugin::Load(dir + "/kanvo-editor.so", &error);
+    loaded.editor = host::Plugin::Load(dir + "/kanvo-editor", &error);
     if (!loaded.editor) {
         fprintf(stderr, "kanvo: %s\n", error.c_str());
         return false;

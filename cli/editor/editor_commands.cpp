@@ -116,8 +116,8 @@ struct Plugins {
 
 bool LoadPlugins(const std::string& dir, Plugins& plugins) {
     std::string error;
-    plugins.runtime = host::Plugin::Load(dir + "/kanvo-runtime.so", &error);
-    if (plugins.runtime) plugins.editor = host::Plugin::Load(dir + "/kanvo-editor.so", &error);
+    plugins.runtime = host::Plugin::Load(dir + "/kanvo-runtime", &error);
+    if (plugins.runtime) plugins.editor = host::Plugin::Load(dir + "/kanvo-editor", &error);
     if (!plugins.editor) {
         fprintf(stderr, "kanvo: %s\n", error.c_str());
         return false;

@@ -54,8 +54,11 @@ void Font(const PropertyValue& value, KanvoBuild& object) {
     if (points < 1 || points > 1000) value.Fail("a size from 1 to 1000 points");
     memset(font.lfFaceName, 0, sizeof font.lfFaceName);
     memcpy(font.lfFaceName, face.s.data(), face.s.size());
-    // As the font dialog stores it: the character height in pixels, negative.
-    font.lfHeight = -MulDiv(points, GetDeviceCaps(nullptr, LOGPIXELSY), 72);
+    // As the font dialog stores it: the character height in pixels, negative,
+    // at the screen's pixels per logical inch (asked of a context of its kind).
+    HDC screen = CreateCompatibleDC(nullptr);
+    font.lfHeight = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    if (screen) DeleteDC(screen);
 }
 
 // A stored image: into the frame's image bank, its handle into the EditData.

@@ -81,7 +81,7 @@ Plugin::~Plugin() {
 }
 
 void* Plugin::Proc(const char* name) const {
-    return GetProcAddress(module_, name);
+    return reinterpret_cast<void*>(GetProcAddress(module_, name));
 }
 
 bool Plugin::Bind(std::string* error) {
@@ -154,8 +154,8 @@ std::string Plugin::String(uint32_t id) const {
     return length > 0 ? std::string(buffer, size_t(length)) : std::string();
 }
 
-std::span<const uint8_t> Plugin::Resource(uint32_t type, uint32_t id) const {
-    HRSRC found = FindResourceA(module_, id, type);
+std::span<const uint8_t> Plugin::Resource(LPCSTR type, uint32_t id) const {
+    HRSRC found = FindResourceA(module_, MAKEINTRESOURCEA(id), type);
     if (!found) return {};
     DWORD size = SizeofResource(module_, found);
     auto data = static_cast<const uint8_t*>(LockResource(LoadResource(module_, found)));
@@ -163,11 +163,21 @@ std::span<const uint8_t> Plugin::Resource(uint32_t type, uint32_t id) const {
     return {data, size_t(size)};
 }
 
+// A version resource is a VS_VERSIONINFO block: its length, the length of its
+// value, its type, the key "VS_VERSION_INFO" in UTF-16 and, at the next
+// 32-bit boundary, the value: the fixed part. Its children (the strings)
+// follow.
 std::optional<VersionInfo> Plugin::Version() const {
     std::span<const uint8_t> block = Resource(RT_VERSION, 1);
-    if (block.size() < sizeof(VS_FIXEDFILEINFO)) return std::nullopt;
+    static const char16_t kKey[] = u"VS_VERSION_INFO";
+    constexpr size_t kKeyAt = 6, kValueAt = 40;
+    if (block.size() < kValueAt + sizeof(VS_FIXEDFILEINFO)) return std::nullopt;
+    const uint16_t length = ReadAt<uint16_t>(block.data(), 0);
+    const uint16_t valueLength = ReadAt<uint16_t>(block.data(), 2);
+    if (length > block.size() || valueLength != sizeof(VS_FIXEDFILEINFO)) return std::nullopt;
+    if (memcmp(block.data() + kKeyAt, kKey, sizeof kKey) != 0) return std::nullopt;
     VS_FIXEDFILEINFO fixed;
-    memcpy(&fixed, block.data(), sizeof fixed);
+    memcpy(&fixed, block.data() + kValueAt, sizeof fixed);
     if (fixed.dwSignature != 0xFEEF04BD) return std::nullopt;
     return VersionInfo{SplitVersion(fixed.dwFileVersionMS, fixed.dwFileVersionLS),
                        SplitVersion(fixed.dwProductVersionMS, fixed.dwProductVersionLS)};

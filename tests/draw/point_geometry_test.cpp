@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 
 namespace {
@@ -78,7 +79,7 @@ TEST(Star, FiveSpikesAlternateRadiiAndAppendTwelvePoints) {
         const double radius = i % 2 == 0 ? 4.0 : 10.0;
         EXPECT_NEAR(std::hypot(list.points[i].x, list.points[i].y), radius, 1e-5);
         const double angle = std::atan2(list.points[i].y, list.points[i].x);
-        const double expected = std::remainder(double(i) * 3.14159 / 5, 2 * M_PI);
+        const double expected = std::remainder(double(i) * 3.14159 / 5, 2 * std::numbers::pi);
         EXPECT_NEAR(angle, expected, 1e-5);
     }
     // The last two repeat the first two up to rounding.

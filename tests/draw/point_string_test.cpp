@@ -109,12 +109,15 @@ std::string RandomDecimal(std::mt19937& random) {
 
 // Oracle: the C library's strtod in the C locale, rounded to float. strtod
 // also reads hexadecimal, infinities and NaN, which the token alphabet here
-// never produces.
+// never produces. Where it converts nothing ("-e-") the standard's answer is
+// zero: Windows' C library gives -0 there, glibc +0.
 TEST(PointString, NumberReaderAgreesWithStrtodOnDecimalTokens) {
     std::mt19937 random(20240601);
     for (int i = 0; i < 20000; ++i) {
         std::string token = RandomDecimal(random);
-        float expected = float(strtod(token.c_str(), nullptr));
+        char* end = nullptr;
+        float expected = float(strtod(token.c_str(), &end));
+        if (end == token.c_str()) expected = 0.0f;
         float actual = ParsePointNumber(token);
         SCOPED_TRACE(token);
         if (std::isnan(expected)) {

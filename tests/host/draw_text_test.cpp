@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "draw_fixture.h"
+#include "support/gdi_objects.h"
 #include "winapi/font_stand_in.h"
 
 namespace {
@@ -22,7 +23,7 @@ protected:
         return lf;
     }
     void SetFlags(uint32_t flags) { const_cast<RunData&>(RecordOf(rd)).drawTextFlags = flags; }
-    static DWORD LiveGdiObjects() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }
+    static uint32_t LiveGdiObjects() { return test_support::LiveGdiObjects(); }
 };
 
 TEST_F(DrawText, FlagActionsStoreWithoutMasking) {
@@ -212,7 +213,7 @@ TEST_F(DrawText, SettingsNeedNoImageAndNoGuard) {
 
 TEST_F(DrawText, TheFontLivesAsLongAsTheObjectAndNoHandleLeaks) {
     frame.reset();
-    const DWORD live = LiveGdiObjects();
+    const uint32_t live = LiveGdiObjects();
     Create(Record());
     EXPECT_EQ(LiveGdiObjects(), live + 1);  // the object's font
     for (int i = 0; i < 1000; ++i) {
@@ -228,6 +229,7 @@ TEST_F(DrawText, TheFontLivesAsLongAsTheObjectAndNoHandleLeaks) {
 }
 
 TEST_F(DrawText, AFontThatCannotBeMadeLeavesTheOldOne) {
+    if (!kFontStandIn) GTEST_SKIP() << "GDI's creations can't be made to fail";
     Act(act::kSetTextFontSize, {Num(12)});
     const HFONT before = Font();
     StandInFailFontCreations(1);

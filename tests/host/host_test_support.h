@@ -33,9 +33,9 @@ inline Plugins& Loaded() {
     static Plugins plugins = [] {
         Plugins p;
         std::string error;
-        p.runtime = host::Plugin::Load(PluginPath("kanvo-runtime.so"), &error);
+        p.runtime = host::Plugin::Load(PluginPath("kanvo-runtime"), &error);
         EXPECT_TRUE(p.runtime) << error;
-        p.editor = host::Plugin::Load(PluginPath("kanvo-editor.so"), &error);
+        p.editor = host::Plugin::Load(PluginPath("kanvo-editor"), &error);
         EXPECT_TRUE(p.editor) << error;
         if (p.editor) p.vocabulary = host::Vocabulary::Read(*p.editor);
         return p;

@@ -93,8 +93,8 @@ TEST_P(EveryPlugin, RecordSizeIsTheRunData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPlugins, EveryPlugin,
-                         ::testing::Values(PluginCase{"kanvo-runtime.so", false},
-                                           PluginCase{"kanvo-editor.so", true}),
+                         ::testing::Values(PluginCase{"kanvo-runtime", false},
+                                           PluginCase{"kanvo-editor", true}),
                          [](const auto& info) {
                              return std::string(info.param.editor ? "Editor" : "Runtime");
                          });
@@ -154,16 +154,16 @@ TEST(PluginDifferences, OnlyTheEditorCarriesItsMenus) {
 TEST(PluginLoading, RefusesWhatIsNotAnExtension) {
     std::string error;
     // A shared library without the "MF2" string: the image library itself.
-    EXPECT_EQ(Plugin::Load(PluginPath("libmmfs2.so"), &error), nullptr);
+    EXPECT_EQ(Plugin::Load(PluginPath("mmfs2"), &error), nullptr);
     EXPECT_NE(error.find("MF2"), std::string::npos) << error;
     error.clear();
-    EXPECT_EQ(Plugin::Load(PluginPath("no-such-plugin.so"), &error), nullptr);
+    EXPECT_EQ(Plugin::Load(PluginPath("no-such-plugin"), &error), nullptr);
     EXPECT_NE(error.find("cannot load"), std::string::npos) << error;
 }
 
 TEST(PluginLoading, LoadsTheSameLibraryTwiceIndependently) {
     std::string error;
-    auto again = Plugin::Load(PluginPath("kanvo-runtime.so"), &error);
+    auto again = Plugin::Load(PluginPath("kanvo-runtime"), &error);
     ASSERT_TRUE(again) << error;
     // One library in the process: the tables the host was handed stay put.
     EXPECT_EQ(again->Infos().actionJumps, Loaded().runtime->Infos().actionJumps);

@@ -1,11 +1,12 @@
 // Input no game should send, which every shape must survive: extreme
-// coordinates and thicknesses, shapes far away, a million-point polygon.
+// coordinates and thicknesses, shapes distant away, a million-point polygon.
 // Nothing may be written outside the image (guard bytes around the buffer
 // are checked by the sanitizer build).
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "shape_test_support.h"
@@ -40,13 +41,13 @@ TEST(BadInput, ExtremeCoordinatesAndThicknessesOfEveryShape) {
 TEST(BadInput, ShapesFarOutsideDrawNothing) {
     auto image = Paper(16, 16);
     const auto blank = Picture(*image);
-    const int32_t far = INT32_MAX - 10;
-    image->Line(far, far, far - 1000000, far - 5, 9, kInk);
-    image->Line(-far, 3, -far + 1000, 3, 1, kInk);
+    const int32_t distant = INT32_MAX - 10;
+    image->Line(distant, distant, distant - 1000000, distant - 5, 9, kInk);
+    image->Line(-distant, 3, -distant + 1000, 3, 1, kInk);
     image->Line(-20, 17, 40, 20, 1, kInk);  // passes below the image
-    image->Rectangle(-far, -far, -1, 16, kFill, 3, kOutline, true);
-    image->Ellipse(17, 0, far, far, kFill, 3, kOutline, true);
-    const int32_t triangle[] = {-far, -far, -far + 5, -far, -far, far};
+    image->Rectangle(-distant, -distant, -1, 16, kFill, 3, kOutline, true);
+    image->Ellipse(17, 0, distant, distant, kFill, 3, kOutline, true);
+    const int32_t triangle[] = {-distant, -distant, -distant + 5, -distant, -distant, distant};
     image->Polygon(triangle, 3, kFill, 2, kOutline, true);
     EXPECT_EQ(Picture(*image), blank);
 }
@@ -60,7 +61,7 @@ TEST(BadInput, AMillionPointPolygonIsDrawn) {
     circle.reserve(2 * kPoints);
     star.reserve(2 * kPoints);
     for (int32_t i = 0; i < kPoints; ++i) {
-        const double angle = 2 * M_PI * i / kPoints;
+        const double angle = 2 * std::numbers::pi * i / kPoints;
         circle.push_back(int32_t(std::lround(100 + 90 * std::cos(angle))));
         circle.push_back(int32_t(std::lround(100 + 90 * std::sin(angle))));
         const double radius = i % 2 ? 90 : 30;
@@ -85,7 +86,7 @@ TEST(BadInput, ManyThinSpikesWithAnOutline) {
     constexpr int32_t kPoints = 100000;
     std::vector<int32_t> star;
     for (int32_t i = 0; i < kPoints; ++i) {
-        const double angle = 2 * M_PI * i / kPoints;
+        const double angle = 2 * std::numbers::pi * i / kPoints;
         const double radius = i % 2 ? 90 : 30;
         star.push_back(int32_t(std::lround(100 + radius * std::cos(angle))));
         star.push_back(int32_t(std::lround(100 + radius * std::sin(angle))));

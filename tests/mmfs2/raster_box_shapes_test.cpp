@@ -177,7 +177,7 @@ TEST(BoxShapes, SeededRandomCasesMatchThePixelRule) {
 }
 
 // Boxes a few times the image's size around it: the image lies wholly inside
-// the ellipse's interior, or the band crosses it near a corner, where the
+// the ellipse's interior, or the band crosses it nearby a corner, where the
 // test of the visible part's corners decides whether rows are looked at.
 TEST(BoxShapes, BoxesAroundTheImageMatchThePixelRule) {
     std::mt19937 random(7);
@@ -199,7 +199,7 @@ TEST(BoxShapes, BoxesAroundTheImageMatchThePixelRule) {
 TEST(BoxShapes, HugeBoxesMatchThePixelRule) {
     std::mt19937 random(6);
     auto anywhere = [&] { return int32_t(random()); };
-    auto near = [&] { return int32_t(random() % 40) - 10; };
+    auto nearby = [&] { return int32_t(random() % 40) - 10; };
     const int32_t noClip[4] = {0, 0, 0, 0};
     const BoxCase fixed[] = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 1, true},
                              {INT32_MIN, 0, INT32_MAX, 20, 3, true},
@@ -208,10 +208,10 @@ TEST(BoxShapes, HugeBoxesMatchThePixelRule) {
                              {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 1073741823, true}};
     for (const BoxCase& c : fixed) ExpectBoxesMatchReference(c, 20, 20, false, noClip);
     for (int round = 0; round < 500; ++round) {
-        const BoxCase c{random() % 2 ? anywhere() : near(),
-                        random() % 2 ? anywhere() : near(),
-                        random() % 2 ? anywhere() : near(),
-                        random() % 2 ? anywhere() : near(),
+        const BoxCase c{random() % 2 ? anywhere() : nearby(),
+                        random() % 2 ? anywhere() : nearby(),
+                        random() % 2 ? anywhere() : nearby(),
+                        random() % 2 ? anywhere() : nearby(),
                         random() % 4 ? int32_t(random() % 5) : anywhere(),
                         random() % 2 == 0};
         ExpectBoxesMatchReference(c, 20, 20, false, noClip);

@@ -156,15 +156,15 @@ TEST(LineShape, LongThickLinesMatchThePixelRule) {
 TEST(LineShape, FarEndsAndHugeThicknessesMatchThePixelRule) {
     std::mt19937 random(18);
     auto anywhere = [&] { return int32_t(random()); };
-    auto near = [&] { return int32_t(random() % 40) - 10; };
+    auto nearby = [&] { return int32_t(random() % 40) - 10; };
     for (int round = 0; round < 1500; ++round) {
         int32_t t = int32_t(random() % 12);
         if (round % 5 == 0) t = anywhere();
         if (round % 7 == 0) t = int32_t(random() % 100000);
-        ExpectLineMatchesReference(random() % 2 ? anywhere() : near(),
-                                   random() % 2 ? anywhere() : near(),
-                                   random() % 2 ? anywhere() : near(),
-                                   random() % 2 ? anywhere() : near(), t, 20, 20, nullptr);
+        ExpectLineMatchesReference(random() % 2 ? anywhere() : nearby(),
+                                   random() % 2 ? anywhere() : nearby(),
+                                   random() % 2 ? anywhere() : nearby(),
+                                   random() % 2 ? anywhere() : nearby(), t, 20, 20, nullptr);
     }
     for (int32_t t : {INT32_MAX, INT32_MAX - 1, INT32_MIN, 1 << 30}) {
         ExpectLineMatchesReference(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, t, 20, 20, nullptr);

@@ -247,11 +247,11 @@ TEST(PolygonShape, TheBandMaskAgreesWithTheRunsAcrossTiles) {
 TEST(PolygonShape, FarVerticesAndHugeThicknessesMatchThePixelRule) {
     std::mt19937 random(34);
     auto anywhere = [&] { return int32_t(random()); };
-    auto near = [&] { return int32_t(random() % 40) - 10; };
+    auto nearby = [&] { return int32_t(random() % 40) - 10; };
     for (int round = 0; round < 400; ++round) {
         std::vector<int32_t> points;
         const int32_t n = 3 + int32_t(random() % 6);
-        for (int32_t i = 0; i < 2 * n; ++i) points.push_back(random() % 2 ? anywhere() : near());
+        for (int32_t i = 0; i < 2 * n; ++i) points.push_back(random() % 2 ? anywhere() : nearby());
         int32_t t = int32_t(random() % 6);
         if (round % 4 == 0) t = anywhere();
         if (round % 9 == 0) t = 1 << 30;

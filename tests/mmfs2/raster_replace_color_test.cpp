@@ -66,8 +66,8 @@ TEST(ReplaceColor, RowLoopsMatchThePlainLoopsByteForByte) {
         const size_t count = random() % 80, offset = random() % 16;
         const uint32_t old = random() & 0xFFFFFF;
         // A colour that shares one or two bytes with the old one.
-        const uint32_t near = (old ^ (0xFFu << (8 * (random() % 3)))) & 0xFFFFFF;
-        const uint32_t colours[3] = {old, near, random() & 0xFFFFFF};
+        const uint32_t nearby = (old ^ (0xFFu << (8 * (random() % 3)))) & 0xFFFFFF;
+        const uint32_t colours[3] = {old, nearby, random() & 0xFFFFFF};
         const uint32_t kinds = 1 + random() % 3;
         std::vector<uint8_t> fast(offset + 3 * count + 8), slow;
         for (size_t i = 0; i < fast.size(); ++i) fast[i] = uint8_t(random());

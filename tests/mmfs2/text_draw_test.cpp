@@ -221,6 +221,7 @@ TEST(TextDraw, DrawnOpaquelyTheCellTakesTheTransparentColour) {
 }
 
 TEST(TextDraw, TheSecondDrawingRasterisesNoGlyph) {
+    if (!kFontStandIn) GTEST_SKIP() << "GDI does not count its rasterisations";
     Font font(-48);
     std::unique_ptr<HostImage> image(NewImage(400, 100, kBackground));
     Draw(*image, "The same string", {0, 0, 400, 100}, 0, font.handle, true);
@@ -257,7 +258,7 @@ TEST(TextDraw, BadInputIsRefusedOrDrawnSafely) {
     // No font, or a handle that is not one: the default font draws.
     EXPECT_EQ(Draw(*image, "default", rect, 0, nullptr), 14);
     int notAFont[16] = {};
-    EXPECT_EQ(Draw(*image, "default", rect, 0, static_cast<HFONT>(notAFont)), 14);
+    EXPECT_EQ(Draw(*image, "default", rect, 0, reinterpret_cast<HFONT>(notAFont)), 14);
     EXPECT_GT(Drawn(*image).right, 0);
     // A megabyte of line breaks, of spaces, of every byte.
     std::string breaks(1 << 20, '\n'), spaces(1 << 20, ' '), bytes(1 << 20, 0);

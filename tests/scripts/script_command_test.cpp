@@ -5,9 +5,6 @@
 //   # expect pixel X, Y = RGB(r, g, b)
 //   # expect error: LINE:COLUMN: TEXT  the diagnostic (the run must fail)
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +15,13 @@
 
 #include "ace/vocabulary_table.h"
 #include "host/png_io.h"
+#include "support/run_program.h"
+
+#if !defined(_WIN32)
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -52,35 +56,14 @@ Expectations ReadExpectations(const fs::path& script) {
     return e;
 }
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::ProgramResult;
+using Result = ProgramResult;
 
 // Runs the command from the script's folder, as a user would.
-Result RunCommand(const fs::path& script, const std::string& extra) {
-    // ctest runs tests side by side: each process has files of its own.
-    const fs::path temp = fs::temp_directory_path() /
-                          ("kvs_" + script.stem().string() + "_" + std::to_string(getpid()));
-    const std::string command = "cd '" + script.parent_path().string() + "' && '" + KANVO_COMMAND +
-                                "' run '" + script.filename().string() + "' " + extra + " >'" +
-                                temp.string() + ".out' 2>'" + temp.string() + ".err'";
-    Result result;
-    const int status = std::system(command.c_str());
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Slurp(temp.string() + ".out");
-    result.err = Slurp(temp.string() + ".err");
-    fs::remove(temp.string() + ".out");
-    fs::remove(temp.string() + ".err");
-    return result;
+Result RunCommand(const fs::path& script, std::vector<std::string> extra = {}) {
+    std::vector<std::string> arguments{"run", script.filename().string()};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return test_support::RunProgram(KANVO_COMMAND, arguments, script.parent_path());
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -114,8 +97,8 @@ TEST_P(GoodScript, PrintsAndRendersWhatItExpects) {
     const Expectations expected = ReadExpectations(GetParam());
     ASSERT_TRUE(!expected.output.empty() || !expected.pixels.empty()) << "nothing expected";
     const fs::path png = fs::temp_directory_path() / (GetParam().stem().string() + "_" +
-                                                      std::to_string(getpid()) + "_frame.png");
-    Result result = RunCommand(GetParam(), "--out '" + png.string() + "'");
+                                                      test_support::ProcessTag() + "_frame.png");
+    Result result = RunCommand(GetParam(), {"--out", png.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(Lines(result.out), expected.output);
@@ -135,7 +118,7 @@ class BadScript : public ::testing::TestWithParam<fs::path> {};
 TEST_P(BadScript, FailsWithItsDiagnostic) {
     const Expectations expected = ReadExpectations(GetParam());
     ASSERT_FALSE(expected.error.empty());
-    Result result = RunCommand(GetParam(), "");
+    Result result = RunCommand(GetParam());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
     // "file:line:column: error: message"
@@ -149,10 +132,10 @@ TEST_P(BadScript, FailsWithItsDiagnostic) {
 INSTANTIATE_TEST_SUITE_P(Errors, BadScript, ::testing::ValuesIn(Scripts("errors")), NameOf);
 
 TEST(Command, WritesEveryFrameIntoADirectory) {
-    const fs::path dir = fs::temp_directory_path() / ("kvs_frames_" + std::to_string(getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("kvs_frames_" + test_support::ProcessTag());
     fs::remove_all(dir);
     Result result = RunCommand(fs::path(KANVO_SCRIPTS_DIR) / "cases" / "events.kvs",
-                               "--frames 3 --out-dir '" + dir.string() + "'");
+                               {"--frames", "3", "--out-dir", dir.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(fs::exists(dir / "frame_00000.png"));
     EXPECT_TRUE(fs::exists(dir / "frame_00002.png"));
@@ -164,7 +147,7 @@ TEST(Command, WritesEveryFrameIntoADirectory) {
 
 // The line a terminal shows after `text`, on which a carriage return goes back
 // to the line's start and later characters overwrite earlier ones.
-std::vector<std::string> TerminalLines(const std::string& text) {
+[[maybe_unused]] std::vector<std::string> TerminalLines(const std::string& text) {
     std::vector<std::string> lines(1);
     size_t column = 0;
     for (char c : text) {
@@ -188,8 +171,11 @@ std::vector<std::string> TerminalLines(const std::string& text) {
 }
 
 TEST(Command, ShowsProgressOnATerminalApartFromPrintedLines) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "a Windows console is no pseudo-terminal to read back";
+#else
     const fs::path script =
-        fs::temp_directory_path() / ("kvs_progress_" + std::to_string(getpid()) + ".kvs");
+        fs::temp_directory_path() / ("kvs_progress_" + test_support::ProcessTag() + ".kvs");
     {
         std::ofstream out(script);
         out << "frame\n    size 8, 8\n    frames 12\nwhen frame = 7\n    print \"seven\"\n";
@@ -215,19 +201,12 @@ TEST(Command, ShowsProgressOnATerminalApartFromPrintedLines) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
     // The printed line stands alone; the progress line ends at the last frame.
     EXPECT_EQ(TerminalLines(text), (std::vector<std::string>{"seven", "frame 12/12", ""})) << text;
+#endif
 }
 
 // What the command writes to standard error and its exit code.
 Result RunArguments(const std::string& args) {
-    const fs::path err = fs::temp_directory_path() / ("kvs_args_" + std::to_string(getpid()));
-    const std::string command =
-        std::string("'") + KANVO_COMMAND + "' " + args + " >/dev/null 2>'" + err.string() + "'";
-    Result result;
-    const int status = std::system(command.c_str());
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = Slurp(err);
-    fs::remove(err);
-    return result;
+    return test_support::RunProgram(KANVO_COMMAND, test_support::Words(args));
 }
 
 TEST(Command, RefusesABadCommandLineSayingWhatIsWrong) {
@@ -260,10 +239,10 @@ TEST(Command, RefusesABadCommandLineSayingWhatIsWrong) {
 }
 
 TEST(Command, RefusesAFolderAsTheScriptLikeAMissingFile) {
-    const fs::path dir = fs::temp_directory_path() / ("kvs_folder_" + std::to_string(getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("kvs_folder_" + test_support::ProcessTag());
     fs::create_directories(dir / "scene.kvs");
-    Result folder = RunCommand(dir / "scene.kvs", "");
-    Result missing = RunCommand(dir / "missing.kvs", "");
+    Result folder = RunCommand(dir / "scene.kvs");
+    Result missing = RunCommand(dir / "missing.kvs");
     fs::remove_all(dir);
     EXPECT_EQ(folder.exitCode, 1);
     EXPECT_EQ(folder.err, "kanvo: scene.kvs: cannot read the script: it is a folder\n");
@@ -272,13 +251,9 @@ TEST(Command, RefusesAFolderAsTheScriptLikeAMissingFile) {
 }
 
 TEST(Command, ListsTheVocabulary) {
-    const std::string command = std::string("'") + KANVO_COMMAND + "' vocabulary";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string text;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0);
+    const Result listed = test_support::RunProgram(KANVO_COMMAND, {"vocabulary"});
+    EXPECT_EQ(listed.exitCode, 0);
+    const std::string& text = listed.out;
     EXPECT_NE(text.find("Conditions (18)"), std::string::npos);
     EXPECT_NE(text.find("Actions (138)"), std::string::npos);
     EXPECT_NE(text.find("Expressions (56)"), std::string::npos);
@@ -314,8 +289,8 @@ TEST(Command, ListsTheVocabulary) {
 TEST(Command, RendersTheDemo) {
     const fs::path demo = fs::path(KANVO_EXAMPLES_DIR) / "demo.kvs";
     const fs::path png =
-        fs::temp_directory_path() / ("kvs_demo_" + std::to_string(getpid()) + ".png");
-    Result result = RunCommand(demo, "--out '" + png.string() + "'");
+        fs::temp_directory_path() / ("kvs_demo_" + test_support::ProcessTag() + ".png");
+    Result result = RunCommand(demo, {"--out", png.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     HostImage frame;
     ASSERT_TRUE(host::ReadPng(png.string(), frame));
@@ -356,8 +331,8 @@ TEST(Command, RendersTheFillsExample) {
 TEST(Command, RendersTheTextExample) {
     const fs::path script = fs::path(KANVO_EXAMPLES_DIR) / "text.kvs";
     const fs::path png =
-        fs::temp_directory_path() / ("kvs_text_" + std::to_string(getpid()) + ".png");
-    Result result = RunCommand(script, "--out '" + png.string() + "'");
+        fs::temp_directory_path() / ("kvs_text_" + test_support::ProcessTag() + ".png");
+    Result result = RunCommand(script, {"--out", png.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     HostImage frame;
     ASSERT_TRUE(host::ReadPng(png.string(), frame));
@@ -459,11 +434,11 @@ TEST(Command, RendersTheMemoryExample) {
 // smaller, the preview is what a run writes unless told.
 TEST(Command, SmallestPngHoldsTheSamePixelsInFewerBytes) {
     const fs::path demo = fs::path(KANVO_EXAMPLES_DIR) / "demo.kvs";
-    const std::string stem = "kvs_png_" + std::to_string(getpid());
+    const std::string stem = "kvs_png_" + test_support::ProcessTag();
     const fs::path preview = fs::temp_directory_path() / (stem + "_preview.png");
     const fs::path smallest = fs::temp_directory_path() / (stem + "_smallest.png");
-    ASSERT_EQ(RunCommand(demo, "--out '" + preview.string() + "'").exitCode, 0);
-    ASSERT_EQ(RunCommand(demo, "--smallest-png --out '" + smallest.string() + "'").exitCode, 0);
+    ASSERT_EQ(RunCommand(demo, {"--out", preview.string()}).exitCode, 0);
+    ASSERT_EQ(RunCommand(demo, {"--smallest-png", "--out", smallest.string()}).exitCode, 0);
     HostImage a, b;
     ASSERT_TRUE(host::ReadPng(preview.string(), a));
     ASSERT_TRUE(host::ReadPng(smallest.string(), b));

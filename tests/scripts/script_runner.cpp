@@ -18,8 +18,8 @@ struct Plugins {
 Plugins& Loaded() {
     static Plugins plugins = [] {
         Plugins p;
-        p.runtime = host::Plugin::Load(std::string(KANVO_PLUGIN_DIR) + "/kanvo-runtime.so");
-        p.editor = host::Plugin::Load(std::string(KANVO_PLUGIN_DIR) + "/kanvo-editor.so");
+        p.runtime = host::Plugin::Load(std::string(KANVO_PLUGIN_DIR) + "/kanvo-runtime");
+        p.editor = host::Plugin::Load(std::string(KANVO_PLUGIN_DIR) + "/kanvo-editor");
         if (p.editor) p.vocabulary = host::Vocabulary::Read(*p.editor);
         return p;
     }();

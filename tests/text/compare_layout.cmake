@@ -1,6 +1,8 @@
 # Runs COMMAND on CASES and fails, showing the first differences, unless its
 # output is EXPECTED.
 execute_process(COMMAND ${COMMAND} ${CASES} OUTPUT_VARIABLE got RESULT_VARIABLE rc)
+# A Windows program writes its lines with "\r\n".
+string(REPLACE "\r\n" "\n" got "${got}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${COMMAND} failed: ${rc}")
 endif()

@@ -1,17 +1,26 @@
-// A module that counts the loader's calls of its DllMain.
+// A module that counts the loader's calls of its DllMain. Its string 7 is
+// "hello": in the stand-in's resource table here, or on Windows from
+// counting_module.rc.
 #include "winapi/windows.h"
 
+#if defined(_WIN32)
+#define COUNTING_EXPORT __declspec(dllexport)
+#else
+#define COUNTING_EXPORT __attribute__((visibility("default")))
+#endif
+
 extern "C" {
-__attribute__((visibility("default"))) int attachCount = 0;
-__attribute__((visibility("default"))) int detachCount = 0;
+COUNTING_EXPORT int attachCount = 0;
+COUNTING_EXPORT int detachCount = 0;
 }
 
-WINAPI_EXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+extern "C" COUNTING_EXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) ++attachCount;
     if (reason == DLL_PROCESS_DETACH) ++detachCount;
     return TRUE;
 }
 
+#if !defined(_WIN32)
 static const char kGreeting[] = "hello";
 
 // Menu templates as a resource compiler writes them: the header (version,
@@ -32,8 +41,9 @@ static const uint8_t kMenu40[] = {
 static const uint8_t kMenu42[] = {0, 0, 0, 0, 0, 0, 1, 0, 'A', 0, 0, 0, 0, 0, 2, 0, 'B', 0, 0, 0};
 static const uint8_t kMenu43[] = {1, 0, 4, 0, 0, 0, 0, 0, 0x80, 0, 1, 0, 'A', 0, 0, 0};
 
-WINAPI_EXPORT const Win32Resource __win32_resources[] = {
+extern "C" COUNTING_EXPORT const Win32Resource __win32_resources[] = {
     {RT_STRING, 7, kGreeting, sizeof kGreeting}, {RT_MENU, 40, kMenu40, sizeof kMenu40},
     {RT_MENU, 41, kMenu40, sizeof kMenu40 - 5},  {RT_MENU, 42, kMenu42, sizeof kMenu42},
-    {RT_MENU, 43, kMenu43, sizeof kMenu43},      {0, 0, nullptr, 0},
+    {RT_MENU, 43, kMenu43, sizeof kMenu43},      {nullptr, 0, nullptr, 0},
 };
+#endif

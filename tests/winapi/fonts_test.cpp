@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <random>
 #include <string>
 
+#include "support/gdi_objects.h"
 #include "winapi/font_stand_in.h"
 #include "winapi/windows.h"
 
@@ -61,6 +63,7 @@ private:
 };
 
 TEST(Fonts, WindowsFacesAreTheMetricCompatibleLiberationFaces) {
+    if (!kFontStandIn) GTEST_SKIP() << "GDI does not say which file a font was matched to";
     struct Case {
         const char* face;
         LONG weight;
@@ -138,7 +141,11 @@ TEST(Fonts, HeightsAtTheIntegerEdgesGiveUsableFonts) {
 }
 
 TEST(Fonts, TheScreenHas96PixelsPerLogicalInch) {
-    EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSY), 96);
+    HDC screen = CreateCompatibleDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
+    DeleteDC(screen);
+    EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSY), 0);  // no context: nothing to ask
 }
 
 const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
@@ -154,6 +161,7 @@ std::vector<uint8_t> GlyphBits(HDC dc, UINT c, UINT format, GLYPHMETRICS& gm) {
 }
 
 TEST(Fonts, GlyphsAreRasterisedOncePerFontAndFormat) {
+    if (!kFontStandIn) GTEST_SKIP() << "GDI does not count its rasterisations";
     Selected s(Describe("Arial", -20));
     GLYPHMETRICS gm;
     const DWORD before = StandInGlyphsRasterised();
@@ -221,19 +229,21 @@ TEST(Fonts, OutlineMetricsNameTheFaceAndPlaceTheDecorations) {
     std::vector<uint8_t> record(size);
     auto otm = reinterpret_cast<OUTLINETEXTMETRICA*>(record.data());
     ASSERT_EQ(GetOutlineTextMetricsA(s.dc(), size, otm), size);
-    EXPECT_STREQ(reinterpret_cast<char*>(record.data() + uintptr_t(otm->otmpFamilyName)),
-                 "Liberation Sans");
+    // The stand-in names the face it found; GDI the face asked for (on a
+    // machine without Arial, Wine's replacement Liberation Sans as "Arial").
+    const char* family = kFontStandIn ? "Liberation Sans" : "Arial";
+    EXPECT_STREQ(reinterpret_cast<char*>(record.data() + uintptr_t(otm->otmpFamilyName)), family);
     EXPECT_LT(otm->otmsUnderscorePosition, 0);  // below the baseline
     EXPECT_GT(otm->otmsStrikeoutPosition, 0);   // above it
     EXPECT_GE(otm->otmsUnderscoreSize, 1);
     EXPECT_EQ(otm->otmEMSquare, 2048u);
     char face[64];
-    EXPECT_EQ(GetTextFaceA(s.dc(), sizeof face, face), 15);
-    EXPECT_STREQ(face, "Liberation Sans");
+    EXPECT_EQ(GetTextFaceA(s.dc(), sizeof face, face), int(strlen(family)));
+    EXPECT_STREQ(face, family);
 }
 
 TEST(Fonts, HandlesAreCountedAndNoneLeaks) {
-    const DWORD live = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const uint32_t live = test_support::LiveGdiObjects();
     HDC dc = CreateCompatibleDC(nullptr);
     std::mt19937 random(13);
     for (int i = 0; i < 1000; ++i) {
@@ -243,28 +253,34 @@ TEST(Fonts, HandlesAreCountedAndNoneLeaks) {
         HGDIOBJ old = SelectObject(dc, font);
         TEXTMETRICA tm;
         GetTextMetricsA(dc, &tm);
-        EXPECT_FALSE(DeleteObject(font));  // selected: GDI refuses
+        // Selected: Windows documents a refusal, which the stand-in gives;
+        // Wine deletes it once it is deselected. Kanvo never asks.
+        if (kFontStandIn) {
+            EXPECT_FALSE(DeleteObject(font));
+        }
         SelectObject(dc, old);
         EXPECT_TRUE(DeleteObject(font));
         EXPECT_FALSE(DeleteObject(font));  // gone
     }
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), live + 1);
+    EXPECT_EQ(test_support::LiveGdiObjects(), live + 1);
     EXPECT_TRUE(DeleteDC(dc));
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), live);
+    EXPECT_EQ(test_support::LiveGdiObjects(), live);
 }
 
 TEST(Fonts, ForeignAndStaleHandlesAreRefused) {
     int notAnObject[32] = {};
+    const HDC notADc = reinterpret_cast<HDC>(notAnObject);
     EXPECT_FALSE(DeleteObject(notAnObject));
     EXPECT_EQ(GetObjectA(notAnObject, sizeof(LOGFONTA), notAnObject), 0);
-    EXPECT_EQ(SelectObject(notAnObject, notAnObject), nullptr);
+    EXPECT_EQ(SelectObject(notADc, notAnObject), nullptr);
     TEXTMETRICA tm;
-    EXPECT_FALSE(GetTextMetricsA(notAnObject, &tm));
+    EXPECT_FALSE(GetTextMetricsA(notADc, &tm));
     EXPECT_EQ(CreateFontIndirectA(nullptr), nullptr);
-    EXPECT_EQ(CreateCompatibleDC(notAnObject), nullptr);  // only the screen's kind
+    EXPECT_EQ(CreateCompatibleDC(notADc), nullptr);  // only the screen's kind
 }
 
 TEST(Fonts, AFailedCreationGivesNoHandle) {
+    if (!kFontStandIn) GTEST_SKIP() << "GDI's creations can't be made to fail";
     LOGFONTA lf = Describe("Arial", -12);
     StandInFailFontCreations(1);
     EXPECT_EQ(CreateFontIndirectA(&lf), nullptr);
@@ -283,8 +299,11 @@ TEST(Fonts, FaceNamesOfAnyBytesKeepTheirDescription) {
         EXPECT_GT(s.Metrics().tmHeight, 0);
         LOGFONTA back;
         ASSERT_EQ(GetObjectA(s.font(), sizeof back, &back), int(sizeof back));
-        // Handed back as given, the name cut to keep its terminator.
-        EXPECT_EQ(memcmp(&back, &lf, sizeof lf - 1), 0);
+        // Handed back as given, the name cut to keep its terminator. GDI
+        // keeps the name in UTF-16: bytes the code page lacks come back
+        // changed, and it ends at the first 0.
+        const size_t compared = kFontStandIn ? sizeof lf - 1 : offsetof(LOGFONTA, lfFaceName);
+        EXPECT_EQ(memcmp(&back, &lf, compared), 0);
         EXPECT_EQ(back.lfFaceName[LF_FACESIZE - 1], '\0');
     }
 }

@@ -5,7 +5,7 @@
 namespace {
 
 int Read(HMODULE module, const char* counter) {
-    return *static_cast<int*>(GetProcAddress(module, counter));
+    return *reinterpret_cast<int*>(GetProcAddress(module, counter));
 }
 
 TEST(Modules, AttachOnFirstLoadAndDetachOnLastFree) {
@@ -37,7 +37,7 @@ TEST(Modules, StringResourcesAreCopiedBoundedAndTerminated) {
     EXPECT_STREQ(buffer, "he");
     EXPECT_EQ(LoadStringA(module, 8, buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "");
-    EXPECT_EQ(FindResourceA(module, 7, RT_RCDATA), nullptr);
+    EXPECT_EQ(FindResourceA(module, MAKEINTRESOURCEA(7), RT_RCDATA), nullptr);
     FreeLibrary(module);
 }
 

@@ -80,8 +80,8 @@ public:
     // ---- Resources --------------------------------------------------------------
     // String resource `id`, empty when absent.
     std::string String(uint32_t id) const;
-    // The bytes of resource (type, id); empty when absent.
-    std::span<const uint8_t> Resource(uint32_t type, uint32_t id) const;
+    // The bytes of resource `id` of `type` (RT_RCDATA, ...); empty when absent.
+    std::span<const uint8_t> Resource(LPCSTR type, uint32_t id) const;
     std::optional<VersionInfo> Version() const;
 
     // ---- Library-wide entry points -------------------------------------------------

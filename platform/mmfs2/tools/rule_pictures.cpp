@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,7 @@ void Polygons() {
     std::vector<Mark> marks;
     std::vector<int32_t> star;
     for (int i = 0; i < 5; ++i) {
-        const double angle = -M_PI / 2 + i * 4 * M_PI / 5;
+        const double angle = -std::numbers::pi / 2 + i * 4 * std::numbers::pi / 5;
         star.push_back(int32_t(std::lround(11 + 10.5 * std::cos(angle))));
         star.push_back(int32_t(std::lround(11.5 + 10.5 * std::sin(angle))));
     }

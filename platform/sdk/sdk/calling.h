@@ -12,7 +12,14 @@
 #error "Kanvo's binary contracts are 32-bit x86: build with the linux-i686 presets"
 #endif
 
+// A PE module exports what is marked dllexport (its plain name: the
+// plug-ins link with --kill-at, which drops stdcall's "@bytes"); an ELF one
+// what has default visibility.
+#if defined(_WIN32)
+#define KANVO_EXPORT extern "C" __declspec(dllexport)
+#else
 #define KANVO_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 static_assert(sizeof(void*) == 4, "the host's records hold 32-bit addresses");
 static_assert(sizeof(long) == 4, "ILP32 target expected");

@@ -24,6 +24,9 @@
 #pragma once
 
 #include "sdk/calling.h"
+// Seen before the class, so <windows.h>'s DrawText macro (undone there) can
+// never rename HostImage::DrawText, whichever header a file includes first.
+#include "winapi/windows.h"
 
 class CFillData;
 struct ApplicationRecord;

@@ -107,7 +107,9 @@ WINAPI_EXPORT int WINAPI GetObjectA(HGDIOBJ object, int sizeBytes, LPVOID out) {
     return copied;
 }
 
-WINAPI_EXPORT int WINAPI GetDeviceCaps(HDC, int index) {
+WINAPI_EXPORT int WINAPI GetDeviceCaps(HDC dc, int index) {
+    std::lock_guard<std::mutex> lock(FontLock());
+    if (!AsDc(dc)) return 0;              // as GDI: a context to ask, not null
     return index == LOGPIXELSY ? 96 : 0;  // the usual desktop: 96 pixels per logical inch
 }
 

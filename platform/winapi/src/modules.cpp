@@ -1,9 +1,12 @@
 // Modules and resources: dlopen underneath, the loader's DllMain call on top.
 #include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "winapi/windows.h"
 
@@ -34,7 +37,12 @@ const Win32Resource* ResourceTable(HMODULE module) {
 
 WINAPI_EXPORT HMODULE WINAPI LoadLibraryA(LPCSTR path) {
     if (!path) return nullptr;
-    HMODULE module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    // As Windows appends ".dll" to a file name without an extension, the
+    // stand-in appends this system's ".so".
+    std::string file = path;
+    const size_t name = file.find_last_of('/') + 1;
+    if (file.find('.', name) == std::string::npos) file += ".so";
+    HMODULE module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) return nullptr;
     std::lock_guard<std::mutex> lock(loadsMutex);
     if (LoadCounts()[module]++ == 0) CallDllMain(module, DLL_PROCESS_ATTACH);
@@ -55,14 +63,36 @@ WINAPI_EXPORT BOOL WINAPI FreeLibrary(HMODULE module) {
     return dlclose(module) == 0 ? TRUE : FALSE;
 }
 
-WINAPI_EXPORT void* WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
-    if (!module || !name) return nullptr;
-    return dlsym(module, name);
+WINAPI_EXPORT DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR path, DWORD sizeBytes) {
+    if (!path || sizeBytes == 0) return 0;
+    std::string file;
+    if (!module) {
+        char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+        if (length <= 0 || size_t(length) >= sizeof self) return 0;
+        file.assign(self, size_t(length));
+    } else {
+        link_map* map = nullptr;
+        if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return 0;
+        file = map->l_name;
+    }
+    // Cut to the buffer, terminated, as Windows does.
+    const size_t copied = file.size() < sizeBytes ? file.size() : size_t(sizeBytes - 1);
+    memcpy(path, file.data(), copied);
+    path[copied] = '\0';
+    return DWORD(copied);
 }
 
-WINAPI_EXPORT HRSRC WINAPI FindResourceA(HMODULE module, UINT id, UINT type) {
-    for (const Win32Resource* entry = ResourceTable(module); entry && entry->type != 0; ++entry) {
-        if (entry->type == type && entry->id == id) return const_cast<Win32Resource*>(entry);
+WINAPI_EXPORT FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
+    if (!module || !name) return nullptr;
+    return reinterpret_cast<FARPROC>(dlsym(module, name));
+}
+
+WINAPI_EXPORT HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
+    if (!IS_INTRESOURCE(name) || !IS_INTRESOURCE(type)) return nullptr;
+    for (const Win32Resource* entry = ResourceTable(module); entry && entry->type; ++entry) {
+        if (entry->type == type && entry->id == reinterpret_cast<ULONG_PTR>(name))
+            return const_cast<Win32Resource*>(entry);
     }
     return nullptr;
 }
@@ -82,7 +112,8 @@ WINAPI_EXPORT LPVOID WINAPI LockResource(HGLOBAL data) {
 WINAPI_EXPORT int WINAPI LoadStringA(HMODULE module, UINT id, LPSTR buffer, int sizeBytes) {
     if (!buffer || sizeBytes <= 0) return 0;
     buffer[0] = '\0';
-    auto entry = static_cast<const Win32Resource*>(FindResourceA(module, id, RT_STRING));
+    auto entry =
+        static_cast<const Win32Resource*>(FindResourceA(module, MAKEINTRESOURCEA(id), RT_STRING));
     if (!entry || !entry->data) return 0;
     const char* text = static_cast<const char*>(entry->data);
     size_t length = strnlen(text, entry->sizeBytes);

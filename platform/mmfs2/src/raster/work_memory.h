@@ -18,7 +18,7 @@ namespace mmfs2::raster {
 
 class WorkSlot {
 public:
-    explicit constexpr WorkSlot(size_t keptBytes) : keptBytes_(keptBytes) {}
+    explicit WorkSlot(size_t keptBytes) : keptBytes_(keptBytes) {}
     WorkSlot(const WorkSlot&) = delete;
     WorkSlot& operator=(const WorkSlot&) = delete;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <type_traits>
 #include <vector>
 
@@ -324,7 +325,8 @@ int32_t DrawTextOn(HostImage& image, const char* text, int32_t length, ImageRect
     RunStyle style;
     style.cells = !ink.transparent;
     if (known && description.lfEscapement % 3600 != 0) {
-        const double radians = std::fmod(double(description.lfEscapement), 3600.0) * M_PI / 1800;
+        const double radians =
+            std::fmod(double(description.lfEscapement), 3600.0) * std::numbers::pi / 1800;
         style.frame = TextFrame{std::cos(radians), std::sin(radians)};
     }
     // The decorations' bands, from the font's outline metrics.

@@ -1,16 +1,30 @@
 #include "text/font_metrics.h"
 
+#include <cstring>
+
 namespace mmfs2::text {
 
 FontContext::FontContext(HFONT font) {
     dc_ = CreateCompatibleDC(nullptr);
-    if (dc_ && font) previous_ = SelectObject(dc_, font);
+    if (!dc_) return;
+    if (font) previous_ = SelectObject(dc_, font);
+    if (!previous_) {
+        // No font, or a handle that is not one: a new object's font, Arial
+        // at 13 pixels, rather than whatever the context starts with (GDI's
+        // is the System font).
+        LOGFONTA description{};
+        description.lfHeight = 13;
+        strcpy(description.lfFaceName, "Arial");
+        ownFont_ = CreateFontIndirectA(&description);
+        if (ownFont_) previous_ = SelectObject(dc_, ownFont_);
+    }
 }
 
 FontContext::~FontContext() {
     if (!dc_) return;
     if (previous_) SelectObject(dc_, previous_);
     DeleteDC(dc_);
+    if (ownFont_) DeleteObject(ownFont_);
 }
 
 bool MeasureFont(const FontContext& context, std::string_view text, FontMetrics& metrics) {

@@ -10,8 +10,9 @@
 
 namespace mmfs2::text {
 
-// A memory device context with `font` selected (the default font when null),
-// released with its selection at the end of the scope.
+// A memory device context with `font` selected (when it is null or no font,
+// a new object's font: Arial at 13 pixels), released with its selection at
+// the end of the scope.
 class FontContext {
 public:
     explicit FontContext(HFONT font);
@@ -25,6 +26,7 @@ public:
 private:
     HDC dc_ = nullptr;
     HGDIOBJ previous_ = nullptr;
+    HFONT ownFont_ = nullptr;
 };
 
 // The cell and the advances of the characters `text` uses (the others stay

@@ -1,7 +1,26 @@
-// The few Windows calls the plug-in, mmfs2 and the host make, with the
-// Windows names, types and calling convention. On Windows the real
-// <windows.h> stands here; on Linux libwinapi implements them.
+// The Windows calls the plug-in, mmfs2 and the host make, with the Windows
+// names, types, signatures and calling convention. On Windows the real
+// <windows.h> stands here; on Linux libwinapi implements these calls and
+// this header declares them. Code above this header never asks which of the
+// two it has, so a declaration here must match the real one exactly: a call
+// that compiles here must compile against <windows.h>.
 #pragma once
+
+#if defined(_WIN32)
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// <windows.h> names the ANSI or wide form of a text call through a macro of
+// the plain name, which would rename our own members of that name wherever it
+// is seen first (HostImage::DrawText). The calls are made by their A names.
+#undef DrawText
+
+#else  // The Linux stand-in.
 
 #include <cstdint>
 
@@ -10,10 +29,16 @@
 
 using BYTE = uint8_t;
 using WORD = uint16_t;
-using DWORD = uint32_t;
-using UINT = uint32_t;
-using BOOL = int32_t;
-using LONG = int32_t;
+// As Windows has them: DWORD and LONG are long, 32 bits on this target too.
+using DWORD = unsigned long;
+using UINT = unsigned int;
+using BOOL = int;
+using LONG = long;
+using SHORT = short;
+using INT_PTR = int;
+using UINT_PTR = unsigned int;
+using ULONG_PTR = unsigned long;
+using SIZE_T = ULONG_PTR;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPVOID = void*;
@@ -61,17 +86,18 @@ static_assert(sizeof(LOGFONTA) == 60);
 // A Linux module carries its resources as an exported table named
 // "__win32_resources" (the stand-in of a PE resource section), ending with a
 // type-0 entry. String resources are stored one per identifier.
-// A numbered resource name is the number itself cast to a pointer, as
-// Windows passes it.
-#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
-constexpr WORD RT_BITMAP = 2;
-constexpr WORD RT_MENU = 4;
-constexpr WORD RT_STRING = 6;
-constexpr WORD RT_RCDATA = 10;
-constexpr WORD RT_VERSION = 16;
+// A numbered resource name or type is the number itself cast to a pointer,
+// as Windows passes it.
+#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
+#define RT_BITMAP MAKEINTRESOURCEA(2)
+#define RT_MENU MAKEINTRESOURCEA(4)
+#define RT_STRING MAKEINTRESOURCEA(6)
+#define RT_RCDATA MAKEINTRESOURCEA(10)
+#define RT_VERSION MAKEINTRESOURCEA(16)
 
 struct Win32Resource {
-    WORD type;
+    LPCSTR type;  // RT_STRING, ...
     WORD id;
     const void* data;
     DWORD sizeBytes;
@@ -96,11 +122,17 @@ struct VS_FIXEDFILEINFO {
 
 // The first load of a module calls its exported DllMain(module,
 // DLL_PROCESS_ATTACH, 0), as the Windows loader does; the free that matches
-// the last load calls DllMain with DLL_PROCESS_DETACH.
+// the last load calls DllMain with DLL_PROCESS_DETACH. A file name without
+// an extension gets this system's (".so"), as Windows gives it ".dll".
 WINAPI_EXPORT HMODULE WINAPI LoadLibraryA(LPCSTR path);
 WINAPI_EXPORT BOOL WINAPI FreeLibrary(HMODULE module);
-WINAPI_EXPORT void* WINAPI GetProcAddress(HMODULE module, LPCSTR name);
-WINAPI_EXPORT HRSRC WINAPI FindResourceA(HMODULE module, UINT id, UINT type);
+// The file of a loaded module, or of the program when `module` is null.
+WINAPI_EXPORT DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR path, DWORD sizeBytes);
+using FARPROC = INT_PTR(WINAPI*)();
+WINAPI_EXPORT FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+// `name` and `type` are numbers (MAKEINTRESOURCEA): our modules name no
+// resource by string.
+WINAPI_EXPORT HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 WINAPI_EXPORT DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
 WINAPI_EXPORT HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource);
 WINAPI_EXPORT LPVOID WINAPI LockResource(HGLOBAL data);
@@ -440,3 +472,5 @@ WINAPI_EXPORT HANDLE WINAPI GetClipboardData(UINT format);
 // The clipboard takes the block and returns its handle; null, and the block
 // still the caller's, when the clipboard is not open.
 WINAPI_EXPORT HANDLE WINAPI SetClipboardData(UINT format, HANDLE block);
+
+#endif  // _WIN32
