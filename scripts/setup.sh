@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-i686 wine wine32:i386 libcairo2-dev:i386
   libjpeg62-turbo-dev:i386 libgif-dev:i386 libwebp-dev:i386 libqoi-dev
   valgrind
+  libz-mingw-w64-dev googletest dpkg-dev python3
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

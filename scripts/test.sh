@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The test command: set-up and the layout check, then both presets built and
-# every test run, the plain 32-bit build first, then the same under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# The test command: set-up and the layout check, then both Linux presets
+# built and every test run (the plain 32-bit build, then the same under
+# AddressSanitizer and UndefinedBehaviorSanitizer), then the Windows build:
+# the same suite under Wine, the DLL checks, and every example scene
+# rendered by both builds and compared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +17,16 @@ for preset in linux-i686 linux-i686-asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== win32 ==="
+bash scripts/win32-deps.sh
+# One Wine prefix and one wineserver for the whole run: the build's test
+# discovery, the suite and the scenes.
+export WINEPREFIX=$PWD/build/win32/wine-prefix
+bash scripts/wine-run.sh cmd /c exit
+wineserver -p
+trap 'wineserver -k || true' EXIT
+cmake --preset win32
+cmake --build --preset win32 -j "$jobs"
+ctest --preset win32 -j "$jobs"
+bash scripts/compare-scenes.sh

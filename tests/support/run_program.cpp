@@ -59,8 +59,8 @@ std::string Quoted(const std::string& argument) {
     return quoted + "\"";
 }
 
-int Run(const fs::path& program, const std::vector<std::string>& arguments,
-        const fs::path& folder, const fs::path& out, const fs::path& err) {
+int Run(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder,
+        const fs::path& out, const fs::path& err) {
     std::string line = Quoted(program.string());
     for (const std::string& a : arguments) line += " " + Quoted(a);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -92,8 +92,8 @@ int Run(const fs::path& program, const std::vector<std::string>& arguments,
 
 #else
 
-int Run(const fs::path& program, const std::vector<std::string>& arguments,
-        const fs::path& folder, const fs::path& out, const fs::path& err) {
+int Run(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder,
+        const fs::path& out, const fs::path& err) {
     std::vector<std::string> words{program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

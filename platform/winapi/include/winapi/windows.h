@@ -59,6 +59,8 @@ constexpr BOOL FALSE = 0;
 
 constexpr DWORD DLL_PROCESS_DETACH = 0;
 constexpr DWORD DLL_PROCESS_ATTACH = 1;
+constexpr DWORD DLL_THREAD_ATTACH = 2;
+constexpr DWORD DLL_THREAD_DETACH = 3;
 
 constexpr int LF_FACESIZE = 32;
 
