@@ -33,6 +33,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static libraries before import libraries: zlib comes as both.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a .lib)
 set(ZLIB_USE_STATIC_LIBS ON)
+# pkg-config (libwebp) reads the cross-built libraries' files only.
+set(ENV{PKG_CONFIG_LIBDIR} ${KANVO_WIN32_DEPS}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
 
 # Tests, and GoogleTest's discovery of them, run under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

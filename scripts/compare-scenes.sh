@@ -24,6 +24,12 @@ failed=0
 for script in "$root"/examples/*.kvs; do
   name=$(basename "$script" .kvs)
   read -r pixels largest < <(bounds "$name.kvs")
+  if grep -q '^window ' "$script"; then
+    # Windows of the desktop are made on the Linux build's virtual desktop
+    # only (winapi/desktop.h): there is nothing to compare.
+    printf '%-16s makes windows of the desktop: Linux only\n' "$name.kvs"
+    continue
+  fi
   # Each runs from the script's folder, as a user would, so files it names
   # are found beside it.
   (cd "$(dirname "$script")" && "$linux/kanvo" run "$name.kvs" --out "$out/$name.linux.png" >/dev/null)

@@ -4,7 +4,8 @@
 # fetched by package name with `apt-get source` and cross-built with
 # i686-w64-mingw32 into a prefix (static libraries only, so the programs
 # depend on system DLLs alone). zlib comes built (libz-mingw-w64-dev),
-# GoogleTest as the sources of the googletest package, built by the tree.
+# GoogleTest as the sources of the googletest package, built by the tree,
+# QOI as the header of libqoi-dev.
 #
 #   bash scripts/win32-deps.sh [PREFIX]     (default build/win32-deps/prefix)
 #
@@ -19,7 +20,7 @@ prefix=${1:-$deps/prefix}
 jobs=$(nproc)
 toolchain=$root/cmake/i686-w64-mingw32.cmake
 
-libraries=(libpng1.6)
+libraries=(libpng1.6 libjpeg-turbo giflib libwebp qoi)
 
 missing=()
 for lib in "${libraries[@]}"; do
@@ -83,6 +84,50 @@ build_libpng1.6() {
   cmake_build "$source" "$deps/build/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
               -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_USE_STATIC_LIBS=ON
   basename "$source" >"$prefix/stamps/libpng1.6"
+}
+
+build_libjpeg-turbo() {
+  local source
+  source=$(fetch libjpeg-turbo)
+  # The SIMD paths need nasm; they compute what the C code computes.
+  cmake_build "$source" "$deps/build/libjpeg-turbo" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+              -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF
+  basename "$source" >"$prefix/stamps/libjpeg-turbo"
+}
+
+build_giflib() {
+  local source
+  source=$(fetch giflib)
+  # Its Makefile builds for the machine it runs on: the library's few files
+  # are compiled here instead.
+  local build=$deps/build/giflib
+  mkdir -p "$build" "$prefix/lib" "$prefix/include"
+  local objects=()
+  for c in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
+    i686-w64-mingw32-gcc-posix -O2 -msse2 -mfpmath=sse -c "$source/$c.c" -o "$build/$c.o"
+    objects+=("$build/$c.o")
+  done
+  rm -f "$prefix/lib/libgif.a"
+  i686-w64-mingw32-ar rcs "$prefix/lib/libgif.a" "${objects[@]}"
+  cp "$source/gif_lib.h" "$prefix/include/"
+  basename "$source" >"$prefix/stamps/giflib"
+}
+
+build_libwebp() {
+  local source
+  source=$(fetch libwebp)
+  local tools=()
+  for tool in ANIM_UTILS CWEBP DWEBP GIF2WEBP IMG2WEBP VWEBP WEBPINFO WEBPMUX EXTRAS; do
+    tools+=("-DWEBP_BUILD_$tool=OFF")
+  done
+  cmake_build "$source" "$deps/build/libwebp" -DBUILD_SHARED_LIBS=OFF "${tools[@]}"
+  basename "$source" >"$prefix/stamps/libwebp"
+}
+
+build_qoi() {
+  mkdir -p "$prefix/include"
+  cp /usr/include/qoi.h "$prefix/include/"
+  dpkg-query -W -f='${Version}\n' libqoi-dev >"$prefix/stamps/qoi"
 }
 
 for lib in "${missing[@]}"; do

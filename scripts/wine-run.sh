@@ -32,4 +32,14 @@ if [ ! -f "$WINEPREFIX/.kanvo-ready" ]; then
   fi
   exec 9>&-
 fi
-exec wine "$@"
+# A program of ours that crashes ends with its exception's code (a page
+# fault: 5); Wine's own process killed by SIGSEGV (139) is Wine failing
+# while a process ends, about once in a thousand runs on a loaded machine,
+# after the program has done its work. That one is run again, once.
+status=0
+wine "$@" || status=$?
+if [ $status -eq 139 ]; then
+  echo "wine-run.sh: Wine itself died (SIGSEGV) running $1; running it again" >&2
+  exec wine "$@"
+fi
+exit $status

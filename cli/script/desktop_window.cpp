@@ -45,6 +45,12 @@ const PropertyRule<WindowBuild> kWindowProperties[] = {
 }  // namespace
 
 void MakeWindow(CompileContext& context, const Section& section) {
+#if defined(_WIN32)
+    // The real desktop's windows are other programs': none can be made here.
+    (void)context;
+    Fail(section.header, section.nameOffset,
+         "windows of the desktop are made on the Linux build's virtual desktop only");
+#else
     WindowBuild build;
     ApplyProperties(context, section, kWindowProperties, build, "unknown property of a window",
                     ListNames::Yes);
@@ -79,6 +85,7 @@ void MakeWindow(CompileContext& context, const Section& section) {
     host::OwnedValue handle;
     handle.i = int32_t(reinterpret_cast<uintptr_t>(window));
     context.frame->SetGlobal(variable.slot, handle);
+#endif
 }
 
 }  // namespace kvs

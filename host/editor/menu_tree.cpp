@@ -54,7 +54,9 @@ void Format(const MenuTree& tree, int depth, const CommandName& name, std::strin
                 out += "\"" + item.text + "\" >";
                 break;
         }
-        if (item.state & (MF_GRAYED | MF_DISABLED)) out += " (greyed)";
+        // Windows keeps every separator disabled: only other items say so.
+        if (item.kind != MenuTree::Kind::Separator && (item.state & (MF_GRAYED | MF_DISABLED)))
+            out += " (greyed)";
         out += "\n";
         if (item.kind == MenuTree::Kind::Submenu) Format(item, depth + 1, name, out);
     }

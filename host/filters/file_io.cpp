@@ -12,8 +12,22 @@
 
 namespace host::filters {
 
+namespace {
+
+#if defined(_WIN32)
+// Windows has no FIFO to block on and no exec to leak a descriptor into; its
+// files are opened binary, or every "\n" written would become "\r\n".
+constexpr int kReadFlags = O_RDONLY | O_BINARY;
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+#else
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+#endif
+
+}  // namespace
+
 bool ReadWholeFile(const char* path, int64_t maxBytes, FileBytes& bytes) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(path, kReadFlags);
     if (fd < 0) return false;
     struct stat st {};
     bool ok =
@@ -38,7 +52,7 @@ bool ReadWholeFile(const char* path, int64_t maxBytes, FileBytes& bytes) {
 }
 
 bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = open(path, kWriteFlags, 0666);
     if (fd < 0) return false;
     bool ok = true;
     size_t done = 0;

@@ -9,7 +9,7 @@
 
 bool LoadBitmapResource(HostImage& image, uint16_t id) {
     HMODULE module = KanvoModule();
-    HRSRC found = FindResourceA(module, id, RT_BITMAP);
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), RT_BITMAP);
     const DWORD bytes = found ? SizeofResource(module, found) : 0;
     auto dib = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
     if (!dib || bytes < sizeof(BITMAPINFOHEADER)) return false;

@@ -19,8 +19,11 @@ KANVO_ENTRY(void*) GetDebugTree(void*) {
     return nullptr;
 }
 
-// The run-time plug-in's resources: those both plug-ins carry.
+// The run-time plug-in's resources: those both plug-ins carry (the stand-in's
+// table; a PE file carries shell/resources.rc).
+#if !defined(_WIN32)
 KANVO_EXPORT const Win32Resource __win32_resources[] = {
 #include "shell/shared_resources.inc"
     {0, 0, nullptr, 0},
 };
+#endif

@@ -1,7 +1,14 @@
 #include "import_once.h"
 
+#if defined(_WIN32)
+#include <filesystem>
+#include <fstream>
+
+#include "winapi/windows.h"
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,31 +60,63 @@ void CheckRoundTrip(const std::string& path, uint32_t filter, Picture& picture) 
 
 }  // namespace
 
-bool ImportOnce(const uint8_t* data, size_t size) {
-    // The bytes as a file of their own, in memory, named by its descriptor.
-    const int fd = memfd_create("import-once", MFD_CLOEXEC);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0) break;
-        done += size_t(n);
+namespace {
+
+#if defined(_WIN32)
+// A file of this process's own in the temporary folder.
+struct BytesFile {
+    explicit BytesFile(const char* what)
+        : path((std::filesystem::temp_directory_path() /
+                (std::string(what) + "-" + std::to_string(GetCurrentProcessId())))
+                   .string()) {}
+    ~BytesFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
     }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    bool Write(const uint8_t* data, size_t size) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        return bool(out);
+    }
+    std::string path;
+};
+#else
+// A file of its own, in memory, named by its descriptor.
+struct BytesFile {
+    explicit BytesFile(const char* what)
+        : fd(memfd_create(what, MFD_CLOEXEC)), path("/proc/self/fd/" + std::to_string(fd)) {}
+    ~BytesFile() {
+        if (fd >= 0) close(fd);
+    }
+    bool Write(const uint8_t* data, size_t size) {
+        size_t done = 0;
+        while (fd >= 0 && done < size) {
+            const ssize_t n = write(fd, data + done, size - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        return fd >= 0 && done == size;
+    }
+    int fd;
+    std::string path;
+};
+#endif
+
+}  // namespace
+
+bool ImportOnce(const uint8_t* data, size_t size) {
+    BytesFile file("import-once");
+    const bool written = file.Write(data, size);
     bool anyRead = false;
     for (uint32_t asked : {host::kTgaFilter, 0u}) {
         uint32_t filter = asked;
         Picture picture;
-        if (done == size && ReadPicture(FuzzManager(), path, filter, picture)) {
+        if (written && ReadPicture(FuzzManager(), file.path, filter, picture)) {
             anyRead = true;
-            const int copy = memfd_create("import-once-copy", MFD_CLOEXEC);
-            if (copy >= 0) {
-                CheckRoundTrip("/proc/self/fd/" + std::to_string(copy), filter, picture);
-                close(copy);
-            }
+            BytesFile copy("import-once-copy");
+            CheckRoundTrip(copy.path, filter, picture);
         }
     }
-    close(fd);
     return anyRead;
 }
 

@@ -3,10 +3,12 @@
 // bad input of every kind (missing, odd or huge files, full disks, names of
 // any bytes), each refused without a crash.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <zlib.h>
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -140,6 +142,13 @@ TEST_F(FilterFiles, WritingNeedsAFilterThatSavesAndAPicture) {
 TEST_F(FilterFiles, NothingButARegularFileWithBytesIsRead) {
     const std::string empty = folder.File("empty.png");
     WriteBytes(empty, {});
+#if defined(_WIN32)
+    // Windows' devices have names of their own: the null device.
+    const std::string paths[] = {
+        folder.File("missing.png"),        folder.path().string(), empty, "NUL", "",
+        folder.File("missing/deeper.png"),
+    };
+#else
     const std::string fifo = folder.File("fifo.png");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string paths[] = {
@@ -153,6 +162,7 @@ TEST_F(FilterFiles, NothingButARegularFileWithBytesIsRead) {
         "",
         folder.File("missing/deeper.png"),
     };
+#endif
     for (const std::string& path : paths) {
         for (uint32_t asked : {host::kPngFilter, host::kTgaFilter, 0u}) {
             uint32_t filter = asked;
@@ -174,6 +184,9 @@ TEST_F(FilterFiles, NothingButARegularFileWithBytesIsRead) {
 }
 
 TEST_F(FilterFiles, AFileThatCannotBeOpenedForReadingIsRefused) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "a file's mode bits do not stop reading on Windows";
+#else
     const std::string path = Saved("locked.png", host::kPngFilter);
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
     auto refused = [&] {
@@ -198,6 +211,7 @@ TEST_F(FilterFiles, AFileThatCannotBeOpenedForReadingIsRefused) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read as another user; 2: could not change user";
+#endif
 }
 
 TEST_F(FilterFiles, FilesLargerThanTheLimitAreNotReadAtAll) {
@@ -323,6 +337,7 @@ TEST_F(FilterFiles, StorageRefusedByTheCallerFailsTheRead) {
 
 TEST_F(FilterFiles, AFullDiskFailsTheSaveAndLeavesNoPartialFile) {
     Picture picture = NoisePicture(200, 100, true, 3);
+#if !defined(_WIN32)  // Windows has no device that is always full, nor file size limits
     // A device that is always full.
     EXPECT_FALSE(WritePicture(manager, "/dev/full", host::kPngFilter, picture));
     EXPECT_TRUE(std::filesystem::exists("/dev/full"));  // not a file of ours to remove
@@ -342,6 +357,7 @@ TEST_F(FilterFiles, AFullDiskFailsTheSaveAndLeavesNoPartialFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
+#endif
     // Into a folder that is not there, or onto a folder.
     EXPECT_FALSE(WritePicture(manager, folder.File("none/x.png"), host::kPngFilter, picture));
     EXPECT_FALSE(WritePicture(manager, folder.path().string(), host::kPngFilter, picture));

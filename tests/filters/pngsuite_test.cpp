@@ -27,7 +27,7 @@ std::vector<int32_t> Reference(const std::string& name, bool& scaled) {
     std::filesystem::path path = kSuite / "json" / (name + "_to8.json");
     scaled = std::filesystem::exists(path);
     if (!scaled) path = kSuite / "json" / (name + ".json");
-    FILE* file = fopen(path.c_str(), "r");
+    FILE* file = fopen(path.string().c_str(), "r");
     if (!file) return values;
     int c;
     while ((c = fgetc(file)) != EOF && c != '[') {

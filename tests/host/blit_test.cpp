@@ -768,6 +768,9 @@ TEST_F(BlitTest, BackdropsStayBehindTheObjects) {
 }
 
 TEST_F(BlitTest, WindowsOfTheDesktop) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no virtual desktop on Windows (winapi/desktop.h)";
+#else
     TwoImages();
     DesktopReset(300, 200, kBlue);
     const RECT rect{40, 30, 70, 50};
@@ -834,6 +837,7 @@ TEST_F(BlitTest, WindowsOfTheDesktop) {
     Act(act::kBlitWindow, {N(handle)});
     EXPECT_EQ(PixelAt(*Image(0), 0, 0), kBlack);
     DesktopReset(1024, 768, 0x808080);
+#endif
 }
 
 TEST_F(BlitTest, BadInputIsRefusedSilently) {

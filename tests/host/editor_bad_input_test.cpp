@@ -13,6 +13,7 @@ namespace {
 using editor_test::Editor;
 
 TEST(EditorBadInput, RecordsOfAnyBytesAreAnsweredWithinThemselves) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     host::EditorSettings settings;
     settings.frameWidth = 96;
     settings.frameHeight = 64;

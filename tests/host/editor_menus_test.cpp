@@ -518,6 +518,7 @@ TEST(EditorMenus, EveryCommandMapsBackToItsEntry) {
 }
 
 TEST(EditorMenus, TheHostOwnsEveryMenuItIsHanded) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     Editor editor;
     const DWORD live = WinapiTestLiveMenus();
     EditData edit = Settings(false, false);

@@ -337,7 +337,7 @@ TEST(EditorObjects, NoRecordIsRefusedEverywhere) {
     EXPECT_EQ(editor.host.EditObject(nullptr), 0);
     EXPECT_EQ(editor.host.SetEditSize(nullptr, 10, 10), 1);
     const RECT rect = editor.host.GetObjectRect(nullptr, 5, 6);
-    EXPECT_EQ(std::make_pair(rect.right, rect.bottom), std::make_pair(5, 6));
+    EXPECT_EQ(std::make_pair(rect.right, rect.bottom), (std::pair<LONG, LONG>(5, 6)));
     EXPECT_EQ(editor.host.IsTransparent(nullptr, 0, 0), 0);
     EXPECT_EQ(editor.host.GetPropValue(nullptr, 0x80002), nullptr);
     editor.host.SetPropValue(nullptr, 0x80002, nullptr);

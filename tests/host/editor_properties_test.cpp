@@ -352,9 +352,16 @@ TEST(EditorProperties, DamagedCountsGiveListsWithinTheRecord) {
     }
 }
 
-// The value class as a host calls it: through its five slots, in order.
-using ThisCall0 = uint32_t (*)(void* self);
-using ThisCall1 = uint32_t (*)(void* self, void* argument);
+// The value class as a host calls it: through its five slots, in order, as
+// its compiler calls a member: on Windows `this` in ECX (thiscall), on Linux
+// first on the stack.
+#if defined(_WIN32)
+#define MEMBER_CALL __attribute__((thiscall))
+#else
+#define MEMBER_CALL
+#endif
+using ThisCall0 = uint32_t(MEMBER_CALL*)(void* self);
+using ThisCall1 = uint32_t(MEMBER_CALL*)(void* self, void* argument);
 template <typename Fn>
 Fn Slot(CPropValue* value, int slot) {
     void* const* table = *reinterpret_cast<void* const* const*>(value);
@@ -461,6 +468,7 @@ TEST(EditorProperties, ACancelledEditorStillGivesBackItsCount) {
 }
 
 TEST(EditorProperties, RemoveAsksFirstAndForgetsTheImagesOnYes) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     Editor editor;
     EditData edit = editor.NewObject();
     edit.useMultipleImages = 1;

@@ -9,6 +9,7 @@
 namespace {
 
 TEST(RuntimeEditorStubs, AnswerWithoutTouchingTheRecordOrTheHost) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     host::ImageBank bank;
     host::EditorSettings settings;
     LOGFONTA hostFont{};
@@ -46,7 +47,7 @@ TEST(RuntimeEditorStubs, AnswerWithoutTouchingTheRecordOrTheHost) {
     EXPECT_EQ(editor.EditObject(&edit), 0);
     EXPECT_EQ(editor.SetEditSize(&edit, 99, 99), 1);
     const RECT rect = editor.GetObjectRect(&edit, 3, 4);
-    EXPECT_EQ(std::make_pair(rect.right, rect.bottom), std::make_pair(3, 4));
+    EXPECT_EQ(std::make_pair(rect.right, rect.bottom), (std::pair<LONG, LONG>(3, 4)));
     EXPECT_EQ(editor.IsTransparent(&edit, 0, 0), 0);
     EXPECT_EQ(editor.GetFilters(&edit, 1), 0);
     EXPECT_EQ(editor.UsesFile("picture.png"), 0);

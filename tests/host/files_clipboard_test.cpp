@@ -35,6 +35,7 @@ class FilesClipboard : public FilesTest {
 protected:
     void SetUp() override {
         FilesTest::SetUp();
+        WINAPI_TEST_NEEDS_STAND_IN();
         ASSERT_TRUE(WinapiTestEmptyClipboard());
         AddImage(320, 240);
         Act(vn::act::kSetEditingImage, {N(0)});
@@ -54,6 +55,7 @@ protected:
 };
 
 TEST_F(FilesClipboard, OffersABitmapButNotText) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     EXPECT_FALSE(Offered());
     const std::vector<uint8_t> dib = SolidDib(4, 4, images_test::kRed);
     ASSERT_TRUE(WinapiTestCopyDib(dib.data(), DWORD(dib.size())));
@@ -67,6 +69,7 @@ TEST_F(FilesClipboard, OffersABitmapButNotText) {
 }
 
 TEST_F(FilesClipboard, LoadTakesTheBitmapsSizeAndKeepsTheTransparentColour) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     for (bool topDown : {false, true}) {
         SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
         const std::vector<uint8_t> dib = SolidDib(200, 100, images_test::kBlue, topDown);
@@ -92,6 +95,7 @@ TEST_F(FilesClipboard, LoadTakesTheBitmapsSizeAndKeepsTheTransparentColour) {
 }
 
 TEST_F(FilesClipboard, SaveThenLoadGivesThePixelsBack) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     auto picture = MakeImage(37, 21, 11);
     ASSERT_TRUE(WriteImageFile(folder.File("p.png"), *picture));
     Load(folder.File("p.png"));
@@ -141,6 +145,7 @@ TEST_F(FilesClipboard, AnImageWithAlphaGoesOutWithItAndComesBackOpaque) {
 }
 
 TEST_F(FilesClipboard, ABusyOrEmptyClipboardFailsAndChangesNothing) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     const std::vector<uint32_t> before = EditingFingerprint();
     Act(vn::act::kLoadFromClipboard);  // nothing on it
     EXPECT_EQ(Raised(kFailedLoads), 1);
@@ -161,6 +166,7 @@ TEST_F(FilesClipboard, ABusyOrEmptyClipboardFailsAndChangesNothing) {
 }
 
 TEST_F(FilesClipboard, ABitmapTheLibraryCannotReadLeavesTheSlotWithoutPixels) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     struct Case {
         const char* name;
         std::vector<uint8_t> dib;
@@ -198,6 +204,7 @@ TEST_F(FilesClipboard, ABitmapTheLibraryCannotReadLeavesTheSlotWithoutPixels) {
 }
 
 TEST_F(FilesClipboard, NoBlockForTheBitmapFailsTheSaveAndStillClosesTheClipboard) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     WinapiTestLimitGlobalAlloc(1000);  // the 320 × 240 bitmap needs more
     Act(vn::act::kSaveToClipboard);
     EXPECT_EQ(Raised(kFailedSaves), 1);
@@ -208,6 +215,7 @@ TEST_F(FilesClipboard, NoBlockForTheBitmapFailsTheSaveAndStillClosesTheClipboard
 }
 
 TEST_F(FilesClipboard, WhatTheActionsRefuseRaisesNothing) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     const std::vector<uint8_t> dib = SolidDib(4, 4, images_test::kRed);
     ASSERT_TRUE(WinapiTestCopyDib(dib.data(), DWORD(dib.size())));
     // A save of a slot without pixels; then no editing image at all.

@@ -2,8 +2,10 @@
 // the action (threaded file input/output off), called by number as event
 // lines call them: the extension lookup, the load and save transfers, their
 // outcome events, and bad input of every kind.
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/wait.h>
+#endif
 
 #include <csignal>
 
@@ -122,7 +124,9 @@ TEST_F(FilesInsideTheAction, FiltersAreFoundByExtensionWithoutCaseOrByTheOverrid
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.name + std::string(" / ") + c.override);
         const std::string path = folder.File(c.name);
-        if (path != folder.File("picture.png")) {
+        // (On Windows "picture.PNG" names the same file as "picture.png".)
+        std::error_code notThere;
+        if (!std::filesystem::equivalent(folder.File("picture.png"), path, notThere)) {
             std::filesystem::copy_file(folder.File("picture.png"), path,
                                        std::filesystem::copy_options::overwrite_existing);
         }
@@ -324,6 +328,7 @@ TEST_F(FilesInsideTheAction, SavesThatCannotBeWrittenFailWithTheImageUnchanged) 
     EXPECT_EQ(Raised(kSaves), 0);
     EXPECT_EQ(EditingFingerprint(), before);
     EXPECT_FALSE(std::filesystem::exists(folder.File("read-only.tga")));
+#if !defined(_WIN32)  // Windows has no limit on a file's size to set
     // A file that may not grow past 4 KiB: the save stops midway, fails, and
     // leaves no part of the file (in a child process, whose limit is its own).
     const pid_t child = fork();
@@ -340,6 +345,7 @@ TEST_F(FilesInsideTheAction, SavesThatCannotBeWrittenFailWithTheImageUnchanged) 
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
 }
 
 TEST_F(FilesInsideTheAction, LoadNeedsAnEditingSlotAndSaveAnImageWithPixels) {

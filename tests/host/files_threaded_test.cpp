@@ -21,6 +21,7 @@ class FilesThreaded : public FilesTest {
 protected:
     void SetUp() override {
         FilesTest::SetUp();
+        WINAPI_TEST_NEEDS_STAND_IN();
         AddImage(32, 32);
         Act(vn::act::kSetEditingImage, {N(0)});
         Act(vn::act::kSetCurrentImage, {N(0)});
@@ -39,6 +40,7 @@ protected:
 };
 
 TEST_F(FilesThreaded, TheLoadRunsOnAWorkerAndItsOutcomeArrivesInALaterFrame) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     WriteBig("big.png", images_test::kBlue);
     Load(folder.File("big.png"));
     // In progress until a frame finishes it, however fast the worker is.
@@ -84,6 +86,7 @@ TEST_F(FilesThreaded, EveryImageRoutineRefusesWhileTheWorkerRuns) {
 }
 
 TEST_F(FilesThreaded, AFailedThreadedLoadLeavesTheImageAndArrivesLater) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     const std::vector<uint32_t> before = EditingFingerprint();
     Load(folder.File("missing.png"));
     EXPECT_TRUE(InProgress());
@@ -285,6 +288,7 @@ TEST_F(FilesThreaded, ASaveFromACallbackBlitsEventRunsInsideTheAction) {
 class FilesDestroyedWhileRunning : public FilesThreaded {};
 
 TEST_F(FilesDestroyedWhileRunning, DestroyWaitsForALoadAndLeaksNothing) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     WriteBig("big.png", images_test::kBlue);
     // Destroyed at once, after some frames, and in between: under the
     // sanitizers every one must end clean.
@@ -306,6 +310,7 @@ TEST_F(FilesDestroyedWhileRunning, DestroyWaitsForALoadAndLeaksNothing) {
 }
 
 TEST_F(FilesDestroyedWhileRunning, DestroyWaitsForASaveWhoseFileIsThenWhole) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     for (int32_t i = 0; i < 12; ++i) {
         const std::string path = folder.File("saved" + std::to_string(i) + ".png");
         {

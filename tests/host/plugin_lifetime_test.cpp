@@ -51,8 +51,7 @@ using DllMainRoutine = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
 // so freeing the last of a plug-in's loads unloads it and the next order
 // loads a fresh image.
 TEST(PluginLifetime, LoadsFreedInEveryOrderLeaveTheRestWorkingAndNoGdiObject) {
-    const char* const files[] = {"kanvo-runtime", "kanvo-runtime", "kanvo-editor",
-                                 "kanvo-editor"};
+    const char* const files[] = {"kanvo-runtime", "kanvo-runtime", "kanvo-editor", "kanvo-editor"};
     std::array<int, 4> order = {0, 1, 2, 3};
     int orders = 0;
     do {

@@ -2,8 +2,6 @@
 // command, checked on what it prints, the pictures it writes and its exit
 // codes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,28 +10,19 @@
 
 #include "host/png_io.h"
 #include "sdk/host_image.h"
+#include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = test_support::ProgramResult;
 
 // A folder of its own per test process, with the script and its pictures.
 class EditorCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kanvo_editor_" + std::to_string(getpid()));
+        dir_ = fs::temp_directory_path() / ("kanvo_editor_" + test_support::ProcessTag());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -48,16 +37,12 @@ protected:
         image.Fill(colour);
         ASSERT_TRUE(host::WritePng(image, (dir_ / name).string()));
     }
+    // The words of `arguments` (nothing quoted) after "editor", run from the
+    // test's folder.
     Result Run(const std::string& arguments) {
-        const std::string out = (dir_ / "stdout").string(), err = (dir_ / "stderr").string();
-        const std::string command = "cd '" + dir_.string() + "' && '" + KANVO_COMMAND +
-                                    "' editor " + arguments + " >'" + out + "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        Result result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = Slurp(out);
-        result.err = Slurp(err);
-        return result;
+        std::vector<std::string> words{"editor"};
+        for (const std::string& w : test_support::Words(arguments)) words.push_back(w);
+        return test_support::RunProgram(KANVO_COMMAND, words, dir_);
     }
     fs::path dir_;
 };
@@ -197,7 +182,7 @@ TEST_F(EditorCommand, MakesAnObjectFromADroppedImageFile) {
 // The example of examples/: each object as its comment says it is drawn.
 TEST_F(EditorCommand, TheExampleShowsEachKindOfObject) {
     const fs::path example = fs::path(KANVO_EXAMPLES_DIR) / "editor.kvs";
-    const Result view = Run("display '" + example.string() + "' --out view.png");
+    const Result view = Run("display " + example.string() + " --out view.png");
     ASSERT_EQ(view.exitCode, 0) << view.err;
     HostImage frame;
     ASSERT_TRUE(host::ReadPng((dir_ / "view.png").string(), frame));
@@ -208,7 +193,7 @@ TEST_F(EditorCommand, TheExampleShowsEachKindOfObject) {
     ASSERT_TRUE(host::ReadPng((example.parent_path() / "landscape.png").string(), landscape));
     EXPECT_EQ(frame.GetPixel(200 + 30, 12 + 40), landscape.GetPixel(30, 40));  // Picture
     EXPECT_EQ(frame.GetPixel(200, 90), 0x000000u);                             // Small's outline
-    const Result icon = Run("icon '" + example.string() + "' --object Picture --out icon.png");
+    const Result icon = Run("icon " + example.string() + " --object Picture --out icon.png");
     ASSERT_EQ(icon.exitCode, 0) << icon.err;
 }
 

@@ -16,6 +16,7 @@
 #include "ace/vocabulary_table.h"
 #include "host/png_io.h"
 #include "support/run_program.h"
+#include "winapi/desktop.h"
 
 #if !defined(_WIN32)
 #include <pty.h>
@@ -59,6 +60,13 @@ Expectations ReadExpectations(const fs::path& script) {
 using test_support::ProgramResult;
 using Result = ProgramResult;
 
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // Runs the command from the script's folder, as a user would.
 Result RunCommand(const fs::path& script, std::vector<std::string> extra = {}) {
     std::vector<std::string> arguments{"run", script.filename().string()};
@@ -93,7 +101,18 @@ std::string NameOf(const ::testing::TestParamInfo<fs::path>& info) {
 
 class GoodScript : public ::testing::TestWithParam<fs::path> {};
 
+// Whether the script makes windows of the desktop (a "window" section):
+// only the Linux build has a desktop a script can make them on.
+bool MakesWindows(const fs::path& script) {
+    std::ifstream in(script);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("window ", 0) == 0) return true;
+    return false;
+}
+
 TEST_P(GoodScript, PrintsAndRendersWhatItExpects) {
+    if (!kDesktopStandIn && MakesWindows(GetParam()))
+        GTEST_SKIP() << "windows of the desktop: the Linux build's virtual desktop only";
     const Expectations expected = ReadExpectations(GetParam());
     ASSERT_TRUE(!expected.output.empty() || !expected.pixels.empty()) << "nothing expected";
     const fs::path png = fs::temp_directory_path() / (GetParam().stem().string() + "_" +
@@ -355,8 +374,8 @@ TEST(Command, RendersTheTextExample) {
 TEST(Command, RendersTheProcessingExample) {
     const fs::path script = fs::path(KANVO_EXAMPLES_DIR) / "process.kvs";
     const fs::path png =
-        fs::temp_directory_path() / ("kvs_process_" + std::to_string(getpid()) + ".png");
-    Result result = RunCommand(script, "--out '" + png.string() + "'");
+        fs::temp_directory_path() / ("kvs_process_" + test_support::ProcessTag() + ".png");
+    Result result = RunCommand(script, {"--out", png.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     HostImage frame;
     ASSERT_TRUE(host::ReadPng(png.string(), frame));
@@ -461,7 +480,7 @@ namespace {
 // ---- Pictures of every format ---------------------------------------------------------------
 
 fs::path OutFile(const std::string& name) {
-    return fs::temp_directory_path() / ("kvs_out_" + std::to_string(getpid()) + "_" + name);
+    return fs::temp_directory_path() / ("kvs_out_" + test_support::ProcessTag() + "_" + name);
 }
 
 TEST(Command, WritesTheFrameInTheFormatItsNameSays) {
@@ -475,7 +494,7 @@ TEST(Command, WritesTheFrameInTheFormatItsNameSays) {
           Format{"gif", true}, Format{"jpg", false}, Format{"JPEG", false}}) {
         SCOPED_TRACE(f.extension);
         const fs::path out = OutFile(std::string("frame.") + f.extension);
-        Result result = RunCommand(script, "--out '" + out.string() + "'");
+        Result result = RunCommand(script, {"--out", out.string()});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         HostImage frame;
         ASSERT_TRUE(host::ReadImageFile(out.string(), frame));
@@ -513,7 +532,7 @@ TEST(Command, AGifOrWebpOfSeveralFramesHoldsEveryFrame) {
         SCOPED_TRACE(extension);
         const std::string marker = extension == std::string("gif") ? gifFrame : "ANMF";
         const fs::path animated = OutFile(std::string("animated.") + extension);
-        Result result = RunCommand(script, "--frames 7 --out '" + animated.string() + "'");
+        Result result = RunCommand(script, {"--frames", "7", "--out", animated.string()});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(FramesIn(Slurp(animated), marker), 7);
         // Its first frame is the first frame drawn.
@@ -522,7 +541,7 @@ TEST(Command, AGifOrWebpOfSeveralFramesHoldsEveryFrame) {
         EXPECT_EQ(first.GetPixel(1, 1), 0x0000FFu);
         EXPECT_EQ(first.GetPixel(6, 1), 0u);
         const fs::path still = OutFile(std::string("still.") + extension);
-        ASSERT_EQ(RunCommand(script, "--frames 1 --out '" + still.string() + "'").exitCode, 0);
+        ASSERT_EQ(RunCommand(script, {"--frames", "1", "--out", still.string()}).exitCode, 0);
         EXPECT_EQ(FramesIn(Slurp(still), "ANMF"), 0);
         EXPECT_EQ(Slurp(still).find("NETSCAPE2.0"), std::string::npos);
         fs::remove(animated);
@@ -537,13 +556,13 @@ TEST(Command, RefusesAnOutputNoFilterWritesAndAQualityOutOfRange) {
          {std::string("--out x.tga"), std::string("--out x"), std::string("--out x.unknown"),
           std::string("--quality 0 --out x.jpg"), std::string("--quality 101"),
           std::string("--quality high")}) {
-        Result result = RunCommand(script, args);
+        Result result = RunCommand(script, test_support::Words(args));
         EXPECT_EQ(result.exitCode, 2) << args;
         EXPECT_NE(result.err.find("kanvo: --"), std::string::npos) << result.err;
     }
     const fs::path low = OutFile("low.jpg"), high = OutFile("high.jpg");
-    ASSERT_EQ(RunCommand(script, "--quality 10 --out '" + low.string() + "'").exitCode, 0);
-    ASSERT_EQ(RunCommand(script, "--quality 100 --out '" + high.string() + "'").exitCode, 0);
+    ASSERT_EQ(RunCommand(script, {"--quality", "10", "--out", low.string()}).exitCode, 0);
+    ASSERT_EQ(RunCommand(script, {"--quality", "100", "--out", high.string()}).exitCode, 0);
     EXPECT_LT(fs::file_size(low), fs::file_size(high));
     fs::remove(low);
     fs::remove(high);
@@ -556,13 +575,13 @@ namespace {
 // The files example, run in a folder of its own (it saves beside itself).
 TEST(Examples, TheFilesExampleLoadsSavesAndPastes) {
     const fs::path dir =
-        fs::temp_directory_path() / ("kvs_files_example_" + std::to_string(getpid()));
+        fs::temp_directory_path() / ("kvs_files_example_" + test_support::ProcessTag());
     fs::create_directories(dir);
     for (const char* name : {"files.kvs", "ball.png"}) {
         fs::copy_file(fs::path(KANVO_EXAMPLES_DIR) / name, dir / name,
                       fs::copy_options::overwrite_existing);
     }
-    Result result = RunCommand(dir / "files.kvs", "--out '" + (dir / "files.png").string() + "'");
+    Result result = RunCommand(dir / "files.kvs", {"--out", (dir / "files.png").string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
               "filters: 7\nPNG files: *.png\nloading ball.png on a worker thread\n"

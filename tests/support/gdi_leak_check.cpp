@@ -23,8 +23,8 @@ public:
 
 private:
     // GDI makes some objects of its own the first time a process uses a
-    // context and a font (Wine: eight), and keeps them: made before the
-    // count, they are not taken for the tests'.
+    // context and a font (Wine: eight), or the screen's context (two), and
+    // keeps them: made before the count, they are not taken for the tests'.
     static void WarmUp() {
         HDC dc = CreateCompatibleDC(nullptr);
         LOGFONTA description{};
@@ -40,6 +40,9 @@ private:
         SelectObject(dc, previous);
         DeleteObject(font);
         DeleteDC(dc);
+        // The screen's context: GDI keeps the contexts of windows in a cache
+        // once made.
+        if (HDC screen = GetDC(nullptr)) ReleaseDC(nullptr, screen);
     }
 
     uint32_t before_ = 0;

@@ -16,18 +16,21 @@
 
 int main(int argc, char** argv) {
     if (argc != 5 && argc != 6) {
-        fprintf(stderr, "usage: scene_diff LINUX.png WINDOWS.png MAX_PIXELS MAX_DIFFERENCE [DIFF.png]\n");
+        fprintf(stderr,
+                "usage: scene_diff LINUX.png WINDOWS.png MAX_PIXELS MAX_DIFFERENCE [DIFF.png]\n");
         return 2;
     }
     HostImage fromLinux, fromWindows;
     std::string error;
-    if (!host::ReadPng(argv[1], fromLinux, &error) || !host::ReadPng(argv[2], fromWindows, &error)) {
+    if (!host::ReadPng(argv[1], fromLinux, &error) ||
+        !host::ReadPng(argv[2], fromWindows, &error)) {
         fprintf(stderr, "scene_diff: %s\n", error.c_str());
         return 2;
     }
     const long maxPixels = strtol(argv[3], nullptr, 10);
     const long maxDifference = strtol(argv[4], nullptr, 10);
-    if (fromLinux.GetWidth() != fromWindows.GetWidth() || fromLinux.GetHeight() != fromWindows.GetHeight()) {
+    if (fromLinux.GetWidth() != fromWindows.GetWidth() ||
+        fromLinux.GetHeight() != fromWindows.GetHeight()) {
         printf("sizes differ: %dx%d and %dx%d\n", fromLinux.GetWidth(), fromLinux.GetHeight(),
                fromWindows.GetWidth(), fromWindows.GetHeight());
         return 1;

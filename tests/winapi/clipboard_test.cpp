@@ -14,7 +14,10 @@ namespace {
 
 class Clipboard : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(WinapiTestEmptyClipboard()); }
+    void SetUp() override {
+        WINAPI_TEST_NEEDS_STAND_IN();
+        ASSERT_TRUE(WinapiTestEmptyClipboard());
+    }
     void TearDown() override {
         CloseClipboard();
         WinapiTestSetClipboardBusy(FALSE);
@@ -24,6 +27,7 @@ protected:
 };
 
 TEST_F(Clipboard, OffersWhatAnotherProgramCopied) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     const uint8_t dib[44] = {40};
     ASSERT_TRUE(WinapiTestCopyDib(dib, sizeof dib));
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
@@ -45,6 +49,7 @@ TEST_F(Clipboard, OffersWhatAnotherProgramCopied) {
 }
 
 TEST_F(Clipboard, DataNeedsTheClipboardOpenOnThisThread) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     const uint8_t dib[4] = {1, 2, 3, 4};
     ASSERT_TRUE(WinapiTestCopyDib(dib, sizeof dib));
     EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
@@ -73,6 +78,7 @@ TEST_F(Clipboard, DataNeedsTheClipboardOpenOnThisThread) {
 }
 
 TEST_F(Clipboard, AnotherProgramCanHoldItOpen) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     ASSERT_TRUE(WinapiTestSetClipboardBusy(TRUE));
     EXPECT_FALSE(OpenClipboard(nullptr));
     ASSERT_TRUE(WinapiTestSetClipboardBusy(FALSE));
@@ -82,6 +88,7 @@ TEST_F(Clipboard, AnotherProgramCanHoldItOpen) {
 }
 
 TEST_F(Clipboard, OwnsWhatItIsGivenAndFreesItWhenEmptiedOrReplaced) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     const DWORD before = WinapiTestGlobalBlocks();
     ASSERT_TRUE(OpenClipboard(nullptr));
     ASSERT_TRUE(EmptyClipboard());
@@ -103,7 +110,11 @@ TEST_F(Clipboard, OwnsWhatItIsGivenAndFreesItWhenEmptiedOrReplaced) {
 }
 
 TEST(GlobalMemory, BlocksAreLockedCountedAndFreedOnce) {
-    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 0), nullptr);
+    // Windows makes a moveable block of 0 bytes (discarded) and locks a
+    // fixed block by its address: the stand-in refuses both.
+    if (kWinapiStandIn) {
+        EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 0), nullptr);
+    }
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 100);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(GlobalSize(block), 100u);
@@ -120,10 +131,13 @@ TEST(GlobalMemory, BlocksAreLockedCountedAndFreedOnce) {
     EXPECT_EQ(GlobalSize(block), 0u);
     EXPECT_EQ(GlobalFree(block), block);
     int local = 0;
-    EXPECT_EQ(GlobalLock(&local), nullptr);
+    if (kWinapiStandIn) {
+        EXPECT_EQ(GlobalLock(&local), nullptr);
+    }
 }
 
 TEST(GlobalMemory, RefusesWhatCannotBeHad) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     WinapiTestLimitGlobalAlloc(1000);
     EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 1001), nullptr);
     HGLOBAL fits = GlobalAlloc(GMEM_MOVEABLE, 1000);

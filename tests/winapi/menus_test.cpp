@@ -16,6 +16,7 @@ std::string TextAt(HMENU menu, int position) {
 }
 
 TEST(Menus, ItemsReadBackInOrder) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     const DWORD liveBefore = WinapiTestLiveMenus();
     HMENU menu = CreatePopupMenu();
     HMENU sub = CreatePopupMenu();
@@ -59,6 +60,10 @@ TEST(Menus, TextsAreCopiedWithinTheBuffer) {
     ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 1, "Set editing image"));
     char buffer[8];
     memset(buffer, 0x7F, sizeof buffer);
+    // Wine's GetMenuStringA cuts a text short without its terminator and
+    // gives the length for a buffer of 0 (as Windows documents); the host
+    // reads menus with buffers that hold their texts.
+    if (!kWinapiStandIn) GTEST_SKIP() << "how a text is cut short is the stand-in's";
     EXPECT_EQ(GetMenuStringA(menu, 0, buffer, 5, MF_BYPOSITION), 4);
     EXPECT_STREQ(buffer, "Set ");
     EXPECT_EQ(buffer[5], 0x7F);
@@ -77,15 +82,20 @@ TEST(Menus, HandlesThatNameNoMenuAreRefused) {
     ASSERT_TRUE(AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "Inner"));
     // A submenu belongs to one menu, and no menu contains itself.
     HMENU other = CreatePopupMenu();
-    EXPECT_FALSE(AppendMenuA(other, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "Again"));
-    EXPECT_FALSE(AppendMenuA(inner, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "Loop"));
-    EXPECT_FALSE(AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "Self"));
-    EXPECT_FALSE(AppendMenuA(menu, MF_POPUP, 0, "Nothing"));
-    EXPECT_EQ(GetMenuItemCount(menu), 1);
+    // The stand-in refuses what Windows takes (Wine appends all four): the
+    // plug-in never relies on either.
+    if (kWinapiStandIn) {
+        EXPECT_FALSE(AppendMenuA(other, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "Again"));
+        EXPECT_FALSE(AppendMenuA(inner, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "Loop"));
+        EXPECT_FALSE(AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "Self"));
+        EXPECT_FALSE(AppendMenuA(menu, MF_POPUP, 0, "Nothing"));
+        EXPECT_EQ(GetMenuItemCount(menu), 1);
+    }
     ASSERT_TRUE(DestroyMenu(menu));
 
     int local = 0;
-    for (HMENU stale : {menu, inner, static_cast<HMENU>(nullptr), static_cast<HMENU>(&local)}) {
+    for (HMENU stale :
+         {menu, inner, static_cast<HMENU>(nullptr), reinterpret_cast<HMENU>(&local)}) {
         EXPECT_FALSE(IsMenu(stale));
         EXPECT_FALSE(AppendMenuA(stale, MF_STRING, 1, "x"));
         EXPECT_EQ(GetMenuItemCount(stale), -1);
@@ -98,7 +108,9 @@ TEST(Menus, HandlesThatNameNoMenuAreRefused) {
     HMENU sub = CreatePopupMenu();
     ASSERT_TRUE(AppendMenuA(other, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Sub"));
     ASSERT_TRUE(DestroyMenu(sub));
-    EXPECT_EQ(GetSubMenu(other, 0), nullptr);
+    if (kWinapiStandIn) {
+        EXPECT_EQ(GetSubMenu(other, 0), nullptr);
+    }
     EXPECT_TRUE(DestroyMenu(other));
 }
 
@@ -169,6 +181,7 @@ TEST(Menus, MenuResourcesLoadAsTheirTemplatesSay) {
 }
 
 TEST(MessageBoxes, AnswerAsTheTestChoosesAndAreRemembered) {
+    WINAPI_TEST_NEEDS_STAND_IN();
     const DWORD before = WinapiTestMessageBoxCount();
     WinapiTestAnswerMessageBoxes(0);
     EXPECT_EQ(MessageBoxA(nullptr, "Delete?", "Warning", MB_YESNO | MB_ICONWARNING), IDNO);

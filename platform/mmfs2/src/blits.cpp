@@ -5,6 +5,12 @@
 #include "mmfs2/mmfs2.h"
 #include "winapi/desktop.h"
 
+#if defined(_WIN32)
+#include <cstring>
+#include <map>
+#include <mutex>
+#endif
+
 using namespace mmfs2;
 using namespace mmfs2::blit;
 
@@ -79,10 +85,87 @@ bool HostImage::FilterBlit(HostImage& destination, int32_t x, int32_t y, int32_t
     return done;
 }
 
+#if defined(_WIN32)
+
+// A memory context with a DIB section the image is copied into; the copy
+// goes back into the image when the context is released. Which image a
+// context belongs to is kept here: ReleaseImageDC is the image's own call,
+// and a context it did not hand out is left alone.
+namespace {
+
+struct ImageDc {
+    HBITMAP bitmap;
+    HGDIOBJ previous;
+    uint8_t* bits;
+    int32_t pitchBytes;
+};
+std::mutex imageDcsMutex;
+std::map<HDC, ImageDc>& ImageDcs() {
+    static std::map<HDC, ImageDc> contexts;
+    return contexts;
+}
+
+int32_t DibPitch(int32_t width) {
+    return (width * 3 + 3) & ~3;
+}
+
+}  // namespace
+
+void* HostImage::GetImageDC() {
+    const ImageState& state = ImageState::Of(*this);
+    if (!state.HasPixels() || state.Depth() != 24) return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = state.Width();
+    info.bmiHeader.biHeight = -state.Height();  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) return nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
+    ImageDc context{bitmap, SelectObject(dc, bitmap), static_cast<uint8_t*>(bits),
+                    DibPitch(state.Width())};
+    const size_t rowBytes = size_t(state.Width()) * 3;
+    for (int32_t y = 0; y < state.Height(); ++y)
+        memcpy(context.bits + ptrdiff_t(y) * context.pitchBytes, state.RowUnchecked(y), rowBytes);
+    std::lock_guard<std::mutex> lock(imageDcsMutex);
+    ImageDcs()[dc] = context;
+    return dc;
+}
+
+void HostImage::ReleaseImageDC(void* handle) {
+    HDC dc = static_cast<HDC>(handle);
+    ImageDc context;
+    {
+        std::lock_guard<std::mutex> lock(imageDcsMutex);
+        auto found = ImageDcs().find(dc);
+        if (!handle || found == ImageDcs().end()) return;
+        context = found->second;
+        ImageDcs().erase(found);
+    }
+    GdiFlush();
+    const ImageState& state = ImageState::Of(*this);
+    if (state.HasPixels() && state.Depth() == 24) {
+        const size_t rowBytes = size_t(state.Width()) * 3;
+        for (int32_t y = 0; y < state.Height(); ++y)
+            memcpy(state.RowUnchecked(y), context.bits + ptrdiff_t(y) * context.pitchBytes,
+                   rowBytes);
+    }
+    SelectObject(dc, context.previous);
+    DeleteDC(dc);
+    DeleteObject(context.bitmap);
+}
+
+#else
+
 // On this stand-in the context draws straight on the image's buffer, which
-// is laid out as a DIB already. A Windows build of the library needs a memory
-// context with a DIB section instead, the image copied into it here and back
-// out of it in ReleaseImageDC.
+// is laid out as a DIB already.
 void* HostImage::GetImageDC() {
     const ImageState& state = ImageState::Of(*this);
     if (!state.HasPixels() || state.Depth() != 24) return nullptr;
@@ -92,3 +175,5 @@ void* HostImage::GetImageDC() {
 void HostImage::ReleaseImageDC(void* dc) {
     if (dc) DesktopDeletePixelDC(static_cast<HDC>(dc));
 }
+
+#endif

@@ -253,7 +253,7 @@ void Rotations() {
         uint32_t antiAliasing;
     } turns[] = {{30, 1, 0}, {30, 17, 1}, {90, 36, 0}};
     for (const Turn& t : turns) {
-        const double a = t.degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+        const double a = t.degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
         const int32_t w = int32_t(std::fabs(std::trunc(10 * c)) + std::fabs(std::trunc(6 * s)));
         const int32_t h = int32_t(std::fabs(std::trunc(6 * c)) + std::fabs(std::trunc(10 * s)));
         HostImage turned;

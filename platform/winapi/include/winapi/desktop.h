@@ -7,6 +7,20 @@
 
 #include "winapi/windows.h"
 
+#if defined(_WIN32)
+
+// The real desktop has the screen and the windows it has: a program can't
+// make another program's windows, and the ones it makes itself need a
+// display (none in a headless test run). So there is no virtual desktop:
+// code that would build one (a script's window section, the desktop tests)
+// says so or skips.
+constexpr bool kDesktopStandIn = false;
+inline void DesktopReset(int, int, DWORD) {}
+
+#else
+
+constexpr bool kDesktopStandIn = true;
+
 // Empties the desktop: a screen of width × height of one colour, no window.
 WINAPI_EXPORT void WINAPI DesktopReset(int width, int height, DWORD colour);
 // A window over the others with the rectangle (screen coordinates, right and
@@ -27,3 +41,5 @@ WINAPI_EXPORT DWORD WINAPI DesktopScreenPixel(int x, int y);
 // no DIB section is needed to draw on memory it already has.
 WINAPI_EXPORT HDC WINAPI DesktopCreatePixelDC(void* topRow, int width, int height, int pitchBytes);
 WINAPI_EXPORT BOOL WINAPI DesktopDeletePixelDC(HDC dc);
+
+#endif  // _WIN32

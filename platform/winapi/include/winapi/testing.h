@@ -5,6 +5,51 @@
 
 #include "winapi/windows.h"
 
+// A test that needs one of these skips on Windows before it calls any:
+#define WINAPI_TEST_NEEDS_STAND_IN()                                                         \
+    if (!kWinapiStandIn)                                                                     \
+    GTEST_SKIP() << "needs the Linux stand-in's hooks (winapi/testing.h): no user or other " \
+                    "program answers on a headless Windows desktop"
+
+#if defined(_WIN32)
+
+// Never called: every test that would, skips first (the definitions only let
+// it compile).
+constexpr bool kWinapiStandIn = false;
+inline void WinapiTestAnswerMessageBoxes(int) {}
+inline DWORD WinapiTestMessageBoxCount() {
+    return 0;
+}
+inline BOOL WinapiTestLastMessageBox(LPSTR, int, LPSTR, int, UINT*, HWND*) {
+    return FALSE;
+}
+inline DWORD WinapiTestLiveMenus() {
+    return 0;
+}
+inline BOOL WinapiTestCopyDib(const void*, DWORD) {
+    return FALSE;
+}
+inline BOOL WinapiTestCopyText(const char*) {
+    return FALSE;
+}
+inline BOOL WinapiTestEmptyClipboard() {
+    return FALSE;
+}
+inline BOOL WinapiTestSetClipboardBusy(BOOL) {
+    return FALSE;
+}
+inline void WinapiTestLimitGlobalAlloc(DWORD) {}
+inline DWORD WinapiTestGlobalBlocks() {
+    return 0;
+}
+inline DWORD WinapiTestOpenThreadHandles() {
+    return 0;
+}
+
+#else
+
+constexpr bool kWinapiStandIn = true;
+
 // ---- Message boxes ----------------------------------------------------------
 // The button the user presses in every message box from now on (IDYES, IDNO,
 // ...). 0, the state a process starts in, answers as a user who declines:
@@ -40,3 +85,5 @@ WINAPI_EXPORT void WINAPI WinapiTestLimitGlobalAlloc(DWORD bytes);
 WINAPI_EXPORT DWORD WINAPI WinapiTestGlobalBlocks();
 // Thread handles CreateThread handed out that CloseHandle has not closed.
 WINAPI_EXPORT DWORD WINAPI WinapiTestOpenThreadHandles();
+
+#endif  // _WIN32
