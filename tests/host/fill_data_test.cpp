@@ -3,6 +3,7 @@
 // table of a fill object the plug-in built, and hostile input.
 #include "sdk/fill_data.h"
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -212,6 +213,20 @@ TEST_F(FillData, FillObjectsBuiltByThePlugInKeepTheTableOrder) {
     constexpr size_t kSetOffset = kDestructorSlots, kReserved = kSetOffset + 1,
                      kFillArea = kReserved + 1;
     auto table = [](CFillData* fill) { return *reinterpret_cast<void* const* const*>(fill); };
+    // A Windows DLL reaches another's function through a stub of its own, an
+    // indirect jump through its import table: the function is where it
+    // jumps.
+    auto resolved = [](void* code) {
+#if defined(_WIN32)
+        const auto bytes = static_cast<const uint8_t*>(code);
+        if (bytes[0] == 0xFF && bytes[1] == 0x25) {
+            void* const* target;
+            memcpy(&target, bytes + 2, sizeof target);
+            return *target;
+        }
+#endif
+        return code;
+    };
 
     AddImage(2, 1, kRed);
     Act(act::kSetEditingImage, {Num(1)});
@@ -236,12 +251,12 @@ TEST_F(FillData, FillObjectsBuiltByThePlugInKeepTheTableOrder) {
     // slots where the library's colour fill has them; the tiled fill has its
     // own SetOffset there, and moves its tiles through it.
     for (CFillData* gradient : {linear, radial}) {
-        EXPECT_EQ(table(gradient)[kSetOffset], table(flat)[kSetOffset]);
-        EXPECT_EQ(table(gradient)[kReserved], table(flat)[kReserved]);
-        EXPECT_NE(table(gradient)[kFillArea], table(flat)[kFillArea]);
+        EXPECT_EQ(resolved(table(gradient)[kSetOffset]), resolved(table(flat)[kSetOffset]));
+        EXPECT_EQ(resolved(table(gradient)[kReserved]), resolved(table(flat)[kReserved]));
+        EXPECT_NE(resolved(table(gradient)[kFillArea]), resolved(table(flat)[kFillArea]));
     }
     EXPECT_EQ(reinterpret_cast<ReservedSlot>(table(radial)[kReserved])(radial), 0);
-    EXPECT_NE(table(tiles)[kSetOffset], table(flat)[kSetOffset]);
+    EXPECT_NE(resolved(table(tiles)[kSetOffset]), resolved(table(flat)[kSetOffset]));
     reinterpret_cast<SetOffsetSlot>(table(tiles)[kSetOffset])(tiles, 1, 0);
     Act(act::kClearWithFill, {Str("Tiles")});
     EXPECT_EQ(PixelAt(Editing(), 0, 0), kBlue);  // shifted one to the right

@@ -331,8 +331,8 @@ TEST(Command, RendersTheDemo) {
 TEST(Command, RendersTheFillsExample) {
     const fs::path script = fs::path(KANVO_EXAMPLES_DIR) / "fills.kvs";
     const fs::path png =
-        fs::temp_directory_path() / ("kvs_fills_" + std::to_string(getpid()) + ".png");
-    Result result = RunCommand(script, "--out '" + png.string() + "'");
+        fs::temp_directory_path() / ("kvs_fills_" + test_support::ProcessTag() + ".png");
+    Result result = RunCommand(script, {"--out", png.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(Lines(result.out), std::vector<std::string>{"fill data: 5, first Checks"});
     HostImage frame;
