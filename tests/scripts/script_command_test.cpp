@@ -397,7 +397,7 @@ TEST(Command, RendersThePlasmaExample) {
     const fs::path script = fs::path(KANVO_EXAMPLES_DIR) / "plasma.kvs";
     const fs::path png =
         fs::temp_directory_path() / ("kvs_plasma_" + std::to_string(getpid()) + ".png");
-    Result result = RunCommand(script, "--out '" + png.string() + "'");
+    Result result = RunCommand(script, {"--out", png.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     HostImage frame;
     ASSERT_TRUE(host::ReadPng(png.string(), frame));
