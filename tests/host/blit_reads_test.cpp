@@ -180,7 +180,9 @@ TEST_F(BlitReads, RedrawOnlyWhenTheImageChangedIsDisplayed) {
         {"add backdrop", act::kAddBackdrop, {Param::Options(0)}, false, false},
         {"Active", act::kBlitActiveObject, {ball}, true, false},
         {"Active at its place", act::kBlitActiveObjectAtPosition, {ball}, true, false},
+#if !defined(_WIN32)  // no virtual desktop on Windows: headless Wine's screen copies nothing
         {"window", act::kBlitWindow, {N(0)}, true, false},
+#endif
         {"onto window", act::kBlitOntoWindow, {N(0)}, false, false},
         {"onto Kanvo", act::kBlitOntoKanvoImage, {kanvo, N(0)}, false, false},
         {"from Kanvo", act::kBlitKanvoImage, {kanvo, N(0)}, true, false},
