@@ -8,9 +8,15 @@ packages=(
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   libpng-dev:i386 zlib1g-dev:i386
   libfreetype-dev:i386 libfontconfig-dev:i386 fonts-liberation2
-  g++-mingw-w64-i686 wine wine32:i386 libcairo2-dev:i386
+  libcairo2-dev:i386
   libjpeg62-turbo-dev:i386 libgif-dev:i386 libwebp-dev:i386 libqoi-dev
   valgrind
+  # The Windows build: the cross compiler (posix threads) with its binutils
+  # (windres, objdump), 32-bit Wine to run its programs, and what
+  # scripts/win32-deps.sh cross-builds from: zlib built, GoogleTest's
+  # sources, dpkg-source to unpack the codecs' Debian sources.
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
+  wine wine32:i386
   libz-mingw-w64-dev googletest dpkg-dev python3
 )
 
