@@ -14,7 +14,7 @@
 
 namespace {
 
-std::unique_ptr<FillEntry> NewEntry(int32_t kind, std::unique_ptr<CFillData> fill) {
+std::unique_ptr<FillEntry> NewEntry(int32_t kind, FillPointer<> fill) {
     auto entry = std::make_unique<FillEntry>();
     entry->kind = kind;
     entry->fill = std::move(fill);
@@ -59,7 +59,7 @@ KANVO_ACTION(ActCreateColorFill) {
     const std::string_view name = ReadString(rd);
     if (name.empty()) return 0;
     const uint32_t colour = ReadColour(rd);
-    StoreFill(*rd->fills, name, NewEntry(kColourFill, std::make_unique<CFillFlat>(colour)));
+    StoreFill(*rd->fills, name, NewEntry(kColourFill, NewFill<CFillFlat>(colour)));
     return 0;
 }
 
@@ -73,7 +73,7 @@ KANVO_ACTION(ActCreateTiledFill) {
     if (FileOperationInProgress(rd)) return 0;
     HostImage* image = UsableFillImage(rd, index);
     if (!image) return 0;
-    auto entry = NewEntry(kTiledImageFill, std::make_unique<CFillMosaic>(image, xOffset, yOffset));
+    auto entry = NewEntry(kTiledImageFill, NewFill<CFillMosaic>(image, xOffset, yOffset));
     entry->imageIndex = index;
     entry->usesImage = 1;
     StoreFill(*rd->fills, name, std::move(entry));
@@ -87,9 +87,8 @@ KANVO_ACTION(ActCreateLinearGradientFill) {
     const uint32_t colourA = ReadColour(rd);
     const uint32_t colourB = ReadColour(rd);
     const int32_t vertical = ReadInt(rd);
-    StoreFill(
-        *rd->fills, name,
-        NewEntry(kLinearGradientFill, std::make_unique<CFillDirEx>(colourA, colourB, vertical)));
+    StoreFill(*rd->fills, name,
+              NewEntry(kLinearGradientFill, NewFill<CFillDirEx>(colourA, colourB, vertical)));
     return 0;
 }
 
@@ -100,7 +99,7 @@ KANVO_ACTION(ActCreateRadialGradientFill) {
     const uint32_t colourA = ReadColour(rd);
     const uint32_t colourB = ReadColour(rd);
     StoreFill(*rd->fills, name,
-              NewEntry(kRadialGradientFill, std::make_unique<CFillRadial>(colourA, colourB)));
+              NewEntry(kRadialGradientFill, NewFill<CFillRadial>(colourA, colourB)));
     return 0;
 }
 

@@ -23,8 +23,8 @@ enum FillKind : int32_t {
 struct FillEntry {
     int32_t kind = 0;
     int32_t imageIndex = 0;  // the source image's index, for a tiled fill
-    std::unique_ptr<CFillData> fill;
-    uint8_t usesImage = 0;  // 1 for a tiled fill: the index is checked before drawing
+    FillPointer<> fill;      // released through its table
+    uint8_t usesImage = 0;   // 1 for a tiled fill: the index is checked before drawing
 };
 
 struct FillRegistry {

@@ -21,6 +21,7 @@ class CFillDirEx final : public CFillData {
 public:
     CFillDirEx(uint32_t colourA, uint32_t colourB, int32_t vertical)
         : colourA(colourA), colourB(colourB), vertical(vertical) {}
+    void Destroy(uint32_t flags) override { DestroyFill(this, flags); }
     // Always 1; a null target or an empty area paints nothing.
     int32_t FillArea(HostImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                      int32_t extra) override;
@@ -39,6 +40,7 @@ public:
 class CFillRadial final : public CFillData {
 public:
     CFillRadial(uint32_t colourA, uint32_t colourB) : colourA(colourA), colourB(colourB) {}
+    void Destroy(uint32_t flags) override { DestroyFill(this, flags); }
     int32_t FillArea(HostImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                      int32_t extra) override;
 

@@ -192,26 +192,24 @@ TEST_F(FillData, EachActionReadsItsParametersInOrder) {
     EXPECT_EQ(Count(), 4);  // F, L, R, T
 }
 
-// The plug-in's own fill objects lay out their table as CFillData does:
-// destructor, SetOffset, the operation nobody calls, FillArea. The slots of
-// objects the plug-in built are read and called here directly.
+// The plug-in's own fill objects lay out their table as CFillData does, as
+// a host built with another compiler reads it: one slot for the destructor
+// (taking the deleting flag), SetOffset, the operation nobody calls,
+// FillArea, each called as that compiler calls a member (on Windows `this`
+// in ECX). The slots of objects the plug-in built are read and called here
+// directly.
 TEST_F(FillData, FillObjectsBuiltByThePlugInKeepTheTableOrder) {
-#if defined(_MSC_VER)
-    constexpr size_t kDestructorSlots = 1;  // one scalar deleting destructor
-#else
-    constexpr size_t kDestructorSlots = 2;  // the complete and the deleting destructor
-#endif
 #if defined(_WIN32)
 #define KANVO_MEMBER_CALL __attribute__((thiscall))
 #else
 #define KANVO_MEMBER_CALL
 #endif
+    using DestroySlot = void(KANVO_MEMBER_CALL*)(void*, uint32_t);
     using SetOffsetSlot = void(KANVO_MEMBER_CALL*)(void*, int32_t, int32_t);
     using ReservedSlot = int32_t(KANVO_MEMBER_CALL*)(void*);
     using FillAreaSlot =
         int32_t(KANVO_MEMBER_CALL*)(void*, HostImage*, int32_t, int32_t, int32_t, int32_t, int32_t);
-    constexpr size_t kSetOffset = kDestructorSlots, kReserved = kSetOffset + 1,
-                     kFillArea = kReserved + 1;
+    constexpr size_t kDestroy = 0, kSetOffset = 1, kReserved = 2, kFillArea = 3;
     auto table = [](CFillData* fill) { return *reinterpret_cast<void* const* const*>(fill); };
     // A Windows DLL reaches another's function through a stub of its own, an
     // indirect jump through its import table: the function is where it
@@ -241,31 +239,45 @@ TEST_F(FillData, FillObjectsBuiltByThePlugInKeepTheTableOrder) {
     CFillData* tiles = Registry().entries.at("Tiles")->fill.get();
     CFillData* flat = Registry().entries.at("Flat")->fill.get();
 
-    // FillArea in its slot: the linear gradient's worked value.
+    // FillArea in the fourth slot: the linear gradient's worked value. With
+    // two destructor slots this one would be the operation nobody calls.
     auto image = SolidImage(11, 1, 0x777777);
     auto fillArea = reinterpret_cast<FillAreaSlot>(table(linear)[kFillArea]);
     EXPECT_EQ(fillArea(linear, image.get(), 0, 0, 10, 0, 0), 1);
     EXPECT_EQ(PixelAt(*image, 5, 0), 0x00007Fu);
     EXPECT_EQ(PixelAt(*image, 10, 0), 0x0000FFu);
+    auto flatArea = reinterpret_cast<FillAreaSlot>(table(flat)[kFillArea]);
+    EXPECT_EQ(flatArea(flat, image.get(), 0, 0, 1, 0, 0), 1);
+    EXPECT_EQ(PixelAt(*image, 1, 0), kGreen);
+    EXPECT_EQ(PixelAt(*image, 2, 0), 0x000033u);  // the gradient's, 51 = 255 * 0.2
     // The gradients keep the base's SetOffset and third operation, in the
     // slots where the library's colour fill has them; the tiled fill has its
-    // own SetOffset there, and moves its tiles through it.
+    // own SetOffset there, and moves its tiles through it. Every class
+    // destroys its own kind of object.
     for (CFillData* gradient : {linear, radial}) {
         EXPECT_EQ(resolved(table(gradient)[kSetOffset]), resolved(table(flat)[kSetOffset]));
         EXPECT_EQ(resolved(table(gradient)[kReserved]), resolved(table(flat)[kReserved]));
         EXPECT_NE(resolved(table(gradient)[kFillArea]), resolved(table(flat)[kFillArea]));
+        EXPECT_NE(resolved(table(gradient)[kDestroy]), resolved(table(flat)[kDestroy]));
     }
+    EXPECT_NE(resolved(table(tiles)[kDestroy]), resolved(table(flat)[kDestroy]));
     EXPECT_EQ(reinterpret_cast<ReservedSlot>(table(radial)[kReserved])(radial), 0);
     EXPECT_NE(resolved(table(tiles)[kSetOffset]), resolved(table(flat)[kSetOffset]));
     reinterpret_cast<SetOffsetSlot>(table(tiles)[kSetOffset])(tiles, 1, 0);
     Act(act::kClearWithFill, {Str("Tiles")});
     EXPECT_EQ(PixelAt(Editing(), 0, 0), kBlue);  // shifted one to the right
     EXPECT_EQ(PixelAt(Editing(), 1, 0), kRed);
-    // The destructors come first: deleting through the table's first slots
-    // is what the registry does (the sanitizer build checks it).
-    Act(act::kDeleteFill, {Str("Linear")});
+    // The first slot with bit 0 destroys and frees the object: a gradient
+    // and a library fill taken from the registry are released through it
+    // (the sanitizer build checks each is freed once, as it was allocated).
+    for (const char* name : {"Linear", "Flat"}) {
+        CFillData* fill = Registry().entries.at(name)->fill.release();
+        Act(act::kDeleteFill, {Str(name)});
+        reinterpret_cast<DestroySlot>(table(fill)[kDestroy])(fill, 1);
+    }
+    // The registry releases the others through the same slot.
     Act(act::kDeleteFill, {Str("Tiles")});
-    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(Count(), 1);
 #undef KANVO_MEMBER_CALL
 }
 

@@ -44,6 +44,7 @@ int64_t FloorMod(int64_t a, int64_t b) {
 // to paint, so where the box's corner lies shows. It records its calls.
 class PatternFill final : public CFillData {
 public:
+    void Destroy(uint32_t flags) override { DestroyFill(this, flags); }
     static uint32_t Colour(int64_t x, int64_t y) {
         return uint32_t((x * 0x9E3779B1u) ^ (y * 0x85EBCA77u) ^ (x * y)) & 0xFFFFFF;
     }
@@ -301,7 +302,7 @@ private:
 
 struct FillSet {
     std::unique_ptr<HostImage> tile;
-    std::unique_ptr<CFillData> object;
+    FillPointer<> object;
 };
 
 // A fill of each kind: colour (its top byte set now and then), tile (or the
@@ -310,19 +311,18 @@ FillSet MakeFill(Cases& cases, HostImage& target) {
     FillSet set;
     switch (cases.Int(0, 3)) {
         case 0:
-            set.object = std::make_unique<CFillFlat>(uint32_t(cases.Int(0, 0xFFFFFF)) |
-                                                     (cases.Chance(30) ? 0x7F000000u : 0));
+            set.object = NewFill<CFillFlat>(uint32_t(cases.Int(0, 0xFFFFFF)) |
+                                            (cases.Chance(30) ? 0x7F000000u : 0));
             break;
         case 1:
             set.tile = cases.Tile();
-            set.object =
-                std::make_unique<CFillMosaic>(set.tile.get(), cases.Offset(), cases.Offset());
+            set.object = NewFill<CFillMosaic>(set.tile.get(), cases.Offset(), cases.Offset());
             break;
         case 2:
-            set.object = std::make_unique<CFillMosaic>(&target, cases.Offset(), cases.Offset());
+            set.object = NewFill<CFillMosaic>(&target, cases.Offset(), cases.Offset());
             break;
         default:
-            set.object = std::make_unique<PatternFill>();
+            set.object = NewFill<PatternFill>();
             break;
     }
     return set;
@@ -606,6 +606,7 @@ TEST(FillShapes, TheFillPaintsTheBoxFromZero) {
 TEST(FillShapes, FillsThatFailOrMeddleDrawNothing) {
     class Meddling final : public CFillData {
     public:
+        void Destroy(uint32_t flags) override { DestroyFill(this, flags); }
         int32_t FillArea(HostImage* target, int32_t, int32_t, int32_t, int32_t, int32_t) override {
             target->Fill(0xFFFFFF);
             target->Create(2, 2, HostImage::GetPrototype(24));

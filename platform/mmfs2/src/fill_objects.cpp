@@ -24,7 +24,6 @@ bool AreaInClip(const ImageRect& clip, int32_t x1, int32_t y1, int32_t x2, int32
 
 }  // namespace
 
-CFillData::~CFillData() = default;
 void CFillData::SetOffset(int32_t, int32_t) {}
 int32_t CFillData::Reserved() {
     return 0;
@@ -32,6 +31,9 @@ int32_t CFillData::Reserved() {
 
 CFillFlat::CFillFlat(uint32_t colour) : colour(colour) {}
 CFillFlat::~CFillFlat() = default;
+void CFillFlat::Destroy(uint32_t flags) {
+    DestroyFill(this, flags);
+}
 
 int32_t CFillFlat::FillArea(HostImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                             int32_t) {
@@ -47,6 +49,9 @@ int32_t CFillFlat::FillArea(HostImage* target, int32_t x1, int32_t y1, int32_t x
 CFillMosaic::CFillMosaic(HostImage* source, int32_t xOffset, int32_t yOffset)
     : source(source), xOffset_(xOffset), yOffset_(yOffset) {}
 CFillMosaic::~CFillMosaic() = default;
+void CFillMosaic::Destroy(uint32_t flags) {
+    DestroyFill(this, flags);
+}
 
 void CFillMosaic::SetOffset(int32_t xOffset, int32_t yOffset) {
     xOffset_ = xOffset;

@@ -13,9 +13,21 @@
 // inline: the table of a plug-in's object names the library's functions for
 // the operations it doesn't override.
 //
+// The destructor's slot is declared as the host's compiler lays it out: one
+// slot, Destroy, taking the deleting flag (bit 0: free the object as well).
+// A virtual C++ destructor would take two slots where GCC builds the table
+// (its ABI has a complete and a deleting destructor, on Windows too) and
+// move every later operation down by one. So a fill object is released
+// through its table, `fill->Destroy(1)` or an owning FillPointer, never with
+// delete on a CFillData pointer (the base's destructor is protected).
+//
 // How the library's shapes call FillArea is in docs/host-image-library.md
 // ("Drawing with fill objects").
 #pragma once
+
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "sdk/calling.h"
 
@@ -23,7 +35,9 @@ class HostImage;
 
 class CFillData {
 public:
-    virtual ~CFillData();
+    // Slot 1: runs the object's destructor, then frees the object when bit 0
+    // of `flags` is set. Every class implements it with DestroyFill.
+    virtual void Destroy(uint32_t flags) = 0;
     // Moves what the fill paints; the base ignores it.
     virtual void SetOffset(int32_t xOffset, int32_t yOffset);
     // Kept for the slot order; returns 0 and is never called.
@@ -39,13 +53,41 @@ protected:
     CFillData() = default;
     CFillData(const CFillData&) = default;
     CFillData& operator=(const CFillData&) = default;
+    ~CFillData() = default;  // only through Destroy
 };
+
+// The body of a fill class's Destroy: `fill`'s own destructor, and its memory
+// with bit 0 of `flags`. Fill is the class itself (final), so delete reaches
+// its destructor without a virtual one.
+template <class Fill>
+void DestroyFill(Fill* fill, uint32_t flags) {
+    static_assert(std::is_final_v<Fill>, "a fill class's Destroy ends its own, final class");
+    if (flags & 1) {
+        delete fill;
+    } else {
+        fill->~Fill();
+    }
+}
+
+// Owning pointers to fill objects release them through their table.
+struct ReleaseFill {
+    void operator()(CFillData* fill) const { fill->Destroy(1); }
+};
+template <class Fill = CFillData>
+using FillPointer = std::unique_ptr<Fill, ReleaseFill>;
+
+// A new fill object of class Fill, owned; throws std::bad_alloc without memory.
+template <class Fill, class... Args>
+FillPointer<Fill> NewFill(Args&&... args) {
+    return FillPointer<Fill>(new Fill(std::forward<Args>(args)...));
+}
 
 // One colour, 0x00BBGGRR (the top byte is ignored).
 class CFillFlat final : public CFillData {
 public:
     explicit CFillFlat(uint32_t colour);
-    ~CFillFlat() override;
+    ~CFillFlat();
+    void Destroy(uint32_t flags) override;
     // Paints the rectangle, within the target's clipping rectangle, with the
     // colour; 0 for a null target.
     int32_t FillArea(HostImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -64,7 +106,8 @@ public:
     // `source` is not owned; it may change or go between paintings, as long
     // as it points to a live image (or is null) whenever the fill paints.
     CFillMosaic(HostImage* source, int32_t xOffset, int32_t yOffset);
-    ~CFillMosaic() override;
+    ~CFillMosaic();
+    void Destroy(uint32_t flags) override;
     void SetOffset(int32_t xOffset, int32_t yOffset) override;
     // Paints the rectangle, within the target's clipping rectangle, with the
     // source's colours (its alpha plane and transparent colour play no part;
