@@ -13,7 +13,12 @@ set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# The compiler takes operator new to return 16-byte aligned blocks, but
+# msvcrt's malloc aligns to 8 on 32-bit Windows: an alignas(16) type from new
+# or a std::vector then sits at 8 bytes, and SSE reads it as a misaligned
+# operand and faults. With the threshold at 8 every over-aligned type goes
+# through the aligned operator new.
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -faligned-new=8")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # mmfs2.dll exports what its own objects define (ld's automatic export), not
 # the runtime linked into it.
