@@ -9,7 +9,14 @@
 // image takes it back.
 #include "storage_cache.h"
 
+#if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
+#else
+// Without the sanitizer (and on Windows, whose toolchain has no such header)
+// poisoning is nothing.
+#define ASAN_POISON_MEMORY_REGION(address, bytes) ((void)(address), (void)(bytes))
+#define ASAN_UNPOISON_MEMORY_REGION(address, bytes) ((void)(address), (void)(bytes))
+#endif
 
 #include <atomic>
 #include <cerrno>
