@@ -2,8 +2,10 @@
 // two images, bounded, zero where a new image must be, and safe while a
 // second thread (a file worker) makes and releases images at the same time.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -225,6 +227,7 @@ TEST(StorageCache, GivesBackWhatItDoesNotKeep) {
     StorageCache::Clear();
 }
 
+#ifndef _WIN32  // Windows makes no process by forking
 // A child forked while blocks wait for the parent's releasing thread (which
 // the child does not have): the child's own large images are released, an
 // allocation's wait for the releases ends, and the child exits.
@@ -261,6 +264,7 @@ TEST(StorageCache, AForkedChildReleasesWithoutTheParentsThread) {
     StorageCache::AwaitReleases();
     EXPECT_EQ(StorageCache::PendingBytes(), 0u);
 }
+#endif
 
 #ifdef __SANITIZE_ADDRESS__
 // A read through a pointer into a deleted image's buffer: under
