@@ -31,9 +31,14 @@ for script in "$root"/examples/*.kvs; do
     continue
   fi
   # Each runs from the script's folder, as a user would, so files it names
-  # are found beside it.
-  (cd "$(dirname "$script")" && "$linux/kanvo" run "$name.kvs" --out "$out/$name.linux.png" >/dev/null)
-  (cd "$(dirname "$script")" &&
+  # are found beside it: a copy of the folder for each build, so what a
+  # script saves lands neither in the tree nor before the other build's run.
+  for build in linux windows; do
+    rm -rf "$out/$build-run"
+    cp -r "$(dirname "$script")" "$out/$build-run"
+  done
+  (cd "$out/linux-run" && "$linux/kanvo" run "$name.kvs" --out "$out/$name.linux.png" >/dev/null)
+  (cd "$out/windows-run" &&
      bash "$root/scripts/wine-run.sh" "$windows/kanvo.exe" run "$name.kvs" \
           --out "$out/$name.windows.png" >/dev/null)
   printf '%-16s ' "$name.kvs"
