@@ -115,6 +115,7 @@ TEST(Menus, HandlesThatNameNoMenuAreRefused) {
 }
 
 TEST(Menus, RemovingAnItemDetachesItsSubmenu) {
+    WINAPI_TEST_NEEDS_STAND_IN();  // counts live menus
     const DWORD liveBefore = WinapiTestLiveMenus();
     HMENU menu = CreatePopupMenu();
     HMENU sub = CreatePopupMenu();
@@ -144,6 +145,7 @@ TEST(Menus, RemovingAnItemDetachesItsSubmenu) {
 }
 
 TEST(Menus, MenuResourcesLoadAsTheirTemplatesSay) {
+    WINAPI_TEST_NEEDS_STAND_IN();  // counts live menus
     HMODULE module = LoadLibraryA(KANVO_COUNTING_MODULE);
     ASSERT_NE(module, nullptr);
     const DWORD liveBefore = WinapiTestLiveMenus();
