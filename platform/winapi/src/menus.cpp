@@ -273,7 +273,7 @@ bool ReadLevel(HMENU menu, const uint8_t*& at, const uint8_t* end, int depth) {
 WINAPI_EXPORT HMENU WINAPI LoadMenuA(HINSTANCE module, LPCSTR name) {
     const UINT id = UINT(reinterpret_cast<uintptr_t>(name));
     if (id > 0xFFFF) return nullptr;  // our modules name no resource by string
-    HRSRC found = FindResourceA(module, id, RT_MENU);
+    HRSRC found = FindResourceA(module, name, RT_MENU);
     const auto data = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
     if (!data) return nullptr;
     const uint8_t* at = data;
