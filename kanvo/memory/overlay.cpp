@@ -34,11 +34,20 @@ struct ExportedBlocks {
 
 // Constant-initialised, so it is there before any object is made; objects
 // are all destroyed before the plug-in is unloaded, which destroys it.
+// Windows' std::mutex (winpthreads) has no constant initialiser: there the
+// blocks are made on first use, which is before any object's too.
+#if defined(_WIN32)
+ExportedBlocks& Exported() {
+    static ExportedBlocks exported;
+    return exported;
+}
+#else
 constinit ExportedBlocks exported;
 
 ExportedBlocks& Exported() {
     return exported;
 }
+#endif
 
 void Forget(const OverlayRecord* block) {
     ExportedBlocks& e = Exported();

@@ -426,7 +426,7 @@ TEST(Command, RendersTheMemoryExample) {
     const fs::path script = fs::path(KANVO_EXAMPLES_DIR) / "memory.kvs";
     const fs::path png =
         fs::temp_directory_path() / ("kvs_memory_" + std::to_string(getpid()) + ".png");
-    Result result = RunCommand(script, "--out '" + png.string() + "'");
+    Result result = RunCommand(script, {"--out", png.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 3u) << result.out;
