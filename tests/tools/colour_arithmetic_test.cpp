@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -128,6 +129,15 @@ TEST(ColourArithmetic, HexCases) {
     EXPECT_EQ(HexToRgb("FF8000\xFF\xFE"), 0x0080FFu);
 }
 
+// strtoul at base 16. Beyond 32 bits the C library answers all ones and
+// ERANGE, but msvcrt answers 1 for a negative text there (ERANGE all the
+// same): ERANGE stands for all ones.
+uint32_t Strtoul16(const char* text) {
+    errno = 0;
+    const unsigned long value = strtoul(text, nullptr, 16);
+    return errno == ERANGE ? 0xFFFFFFFFu : uint32_t(value);
+}
+
 // The parser against strtoul at base 16 in the "C" locale on unsigned long
 // of 32 bits: random texts of the characters that matter and of any byte.
 TEST(ColourArithmetic, ParsesAsStrtoulDoes) {
@@ -141,12 +151,12 @@ TEST(ColourArithmetic, ParsesAsStrtoulDoes) {
         for (size_t k = 0; k < length; ++k) {
             text += i % 5 == 0 ? char(1 + random() % 255) : alphabet[random() % alphabet.size()];
         }
-        const uint32_t expected = uint32_t(strtoul(text.c_str(), nullptr, 16));
+        const uint32_t expected = Strtoul16(text.c_str());
         ASSERT_EQ(ParseHex32(text.c_str()), expected) << '"' << text << '"';
         // HEX2RGB is that, after the length test and one '#'.
         if (text.size() >= 6) {
             const char* rest = text.c_str() + (text[0] == '#' ? 1 : 0);
-            const uint32_t v = uint32_t(strtoul(rest, nullptr, 16));
+            const uint32_t v = Strtoul16(rest);
             const uint32_t swapped = (v & 0xFF00FF00u) | (v & 0xFF) << 16 | (v >> 16 & 0xFF);
             ASSERT_EQ(HexToRgb(text.c_str()), swapped) << '"' << text << '"';
         } else {
