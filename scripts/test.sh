@@ -23,7 +23,11 @@ bash scripts/win32-deps.sh
 # One Wine prefix and one wineserver for the whole run: the build's test
 # discovery, the suite and the scenes.
 export WINEPREFIX=$PWD/build/win32/wine-prefix
+# The server the first program started lingers a few seconds after it; a
+# persistent one can only start once it is gone (`wineserver -p` fails while
+# another runs for the prefix).
 bash scripts/wine-run.sh cmd /c exit
+wineserver -w
 wineserver -p
 trap 'wineserver -k || true' EXIT
 cmake --preset win32
