@@ -36,26 +36,6 @@ fi
 # fault: 5); Wine's own process killed by SIGSEGV (139) is Wine failing
 # while a process ends, about once in a thousand runs on a loaded machine,
 # after the program has done its work. That one is run again, once.
-#
-# A test program asked for its list of tests (the build's test discovery)
-# has printed it within a second; on a loaded machine Wine now and then
-# never ends such a process after it returns. Then it is stopped after 30 s
-# and run again, once, instead of stalling the build until discovery gives
-# up; only the run that ended is printed, so no test is listed twice.
-case " $* " in
-  *" --gtest_list_tests "*)
-    listing=$(mktemp)
-    trap 'rm -f "$listing"' EXIT
-    for attempt in 1 2; do
-      status=0
-      timeout -k 5 30 wine "$@" >"$listing" || status=$?
-      [ $status -ne 124 ] && [ $status -ne 139 ] && break
-      echo "wine-run.sh: Wine did not end $1 (status $status); running it again" >&2
-    done
-    cat "$listing"
-    exit $status
-    ;;
-esac
 status=0
 wine "$@" || status=$?
 if [ $status -eq 139 ]; then
