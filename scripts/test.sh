@@ -26,9 +26,14 @@ export WINEPREFIX=$PWD/build/win32/wine-prefix
 # The server the first program started lingers a few seconds after it; a
 # persistent one can only start once it is gone (`wineserver -p` fails while
 # another runs for the prefix).
+# Wine's own services start with the first program under the persistent
+# server and live as long as it, holding that program's output open: a
+# throwaway program starts them, or the build's first test listing would
+# never be read to its end.
 bash scripts/wine-run.sh cmd /c exit
 wineserver -w
 wineserver -p
+bash scripts/wine-run.sh cmd /c exit >/dev/null 2>&1
 trap 'wineserver -k || true' EXIT
 cmake --preset win32
 cmake --build --preset win32 -j "$jobs"
